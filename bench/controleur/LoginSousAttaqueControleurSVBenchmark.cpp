@@ -50,7 +50,20 @@
 //   again a second after each failed try (60 at most). The case gives the share logged in at the
 //   first try ("premier_essai_pct"), the median and most tries ("essais_med", "essais_max"; one that
 //   never got in counts 61), those logged in within 2 s of their first try ("dans_2s") and the
-//   flood's connections a second; its time is the whole run's (one iteration);
+//   flood's connections a second; its time is the whole run's (one iteration). The site's known
+//   peer (127.0.0.1, logged in once before) logs in every 500 ms meanwhile ("login_med_ms",
+//   "login_max_ms"), and a new connection of 127.17.0.0/16 each second awaits its identifier
+//   ("ident_max_s", "ident_2s_pct": the share that got it within 2 s);
+// - NouveauxPairsSousTramesVides: beside them, one connection of 127.14.0.1 streaming empty frames
+//   (version 1, format 1, length 0) as fast as its socket takes them, again on a new connection when
+//   closed ("attaque/s": frames sent a second);
+// - NouveauxPairsSousTramesCourtesInachevees: beside them, 300 addresses (127.15.0.0/16) holding 32
+//   connections each, each sending a header announcing 65,000 bytes and 64,999 of them, opened
+//   again as soon as the controller closes it; the controller's memory at rest, its peak, and once
+//   the holders left and it settled ("repos_Mio", "attaque_Mio", "apres_Mio");
+// - NouveauxPairsSousTramesDEtrangers: beside them, 300 addresses (127.16.0.0/16) keeping 32
+//   connections each sending a whole host announcement, each closed at its answer and opened again:
+//   more whole first frames than sources not known share a second, queued for their turn;
 // - LoginSousTramesLogueesEntamees: five addresses (127.7.2.1 to .5) keeping 34 connections each
 //   logged in as the web service's user (no administrator), each holding 1 MiB of a frame it never
 //   finishes (logged in again for each one closed), while a data server logged in as the supervisor
@@ -137,7 +150,10 @@ enum class GenreAttaque {
   ConnexionsReinitialisees,
   TramesLogueesEntamees,
   ConnexionsUnOctet,
-  ConnexionsMuettes
+  ConnexionsMuettes,
+  TramesVides,
+  TramesCourtesInachevees,
+  TramesDEtrangers
 };
 
 constexpr const char16_t *KLoginServiceWeb = u"serviceweb-banc";
@@ -400,6 +416,31 @@ public:
         sources.push_back("127.8." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250));
       FTenants = std::make_unique<e2e::TenantsMuets>(APort, std::move(sources), 32, std::chrono::milliseconds(0));
       // The places held before the peers come.
+      for (const auto fin = Horloge::now() + std::chrono::seconds(60); FTenants->Ouvertures() < 9600 && Horloge::now() < fin;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      break;
+    }
+    case GenreAttaque::TramesVides:
+      Lancer(1, [this] { TramesVides(); });
+      break;
+    case GenreAttaque::TramesCourtesInachevees:
+    case GenreAttaque::TramesDEtrangers: {
+      const bool courtes = AGenre == GenreAttaque::TramesCourtesInachevees;
+      std::vector<std::string> sources;
+      for (int i = 0; i < 300; ++i)
+        sources.push_back((courtes ? "127.15." : "127.16.") + std::to_string(i / 250) + "." + std::to_string(1 + i % 250));
+      essai::Octets coupee{1, 1};
+      essai::AjouterU32(coupee, 65000);
+      coupee.resize(coupee.size() + 64999, 0x5A);
+      // A cut frame, or the host announcement of the connection its identifier names.
+      const auto envoi = [courtes, coupee](const unsigned char *AIdentifiant, std::size_t ALongueur) {
+        if (courtes)
+          return coupee;
+        const auto m = essai::DecoderTrame(essai::Octets(AIdentifiant, AIdentifiant + ALongueur));
+        return essai::TrameCompressee(essai::MessageAnnonce(m ? m->Ident : 0, GP_Client));
+      };
+      FTenants = std::make_unique<e2e::TenantsMuets>(APort, std::move(sources), 32, std::chrono::milliseconds(0), envoi, !courtes);
+      // The frames held (or queued) before the peers come.
       for (const auto fin = Horloge::now() + std::chrono::seconds(60); FTenants->Ouvertures() < 9600 && Horloge::now() < fin;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       break;
@@ -681,6 +722,31 @@ private:
                               ("127.8." + std::to_string(n / 250 % 8) + "." + std::to_string(1 + n % 250)).c_str());
       if (c.Envoyer(essai::Octets{1}))
         ++FActes;
+    }
+  }
+  // One connection of 127.14.0.1 sending empty frames as fast as its socket takes them, once it got
+  // its identifier; again on a new connection when closed.
+  void TramesVides() {
+    essai::Octets vides;
+    for (int i = 0; i < 4096; ++i)
+      vides.insert(vides.end(), {1, 1, 0, 0, 0, 0});
+    while (!FFin) {
+      essai::ClientBloquant c(FPort, std::function<void()>{}, "127.0.0.1", "127.14.0.1");
+      c.DelaiMs = 10000;
+      const auto m = c.Recevoir();
+      if (!m) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      const timeval delai{0, 200'000};
+      ::setsockopt(c.Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+      while (!FFin) {
+        const ssize_t n = ::send(c.Socket, vides.data(), vides.size(), MSG_NOSIGNAL);
+        if (n > 0)
+          FActes += static_cast<unsigned>(n / 6);
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+          break;
+      }
     }
   }
   // 34 connections of ASource logged in as the web service's user (no administrator), each holding
@@ -980,20 +1046,93 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
+// Beside the fresh peers: the known peer of 127.0.0.1 logging in every 500 ms, and a new connection
+// of 127.17.0.0/16 each second awaiting its identifier, from construction to Terminer.
+class ConnusEtSondes {
+public:
+  explicit ConnusEtSondes(Word APort)
+      : FLogins([this, APort] {
+          while (!FFin) {
+            const auto debut = Horloge::now();
+            const bool ok = banc::LoginSPR(APort, "127.0.0.1");
+            const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+            {
+              const std::lock_guard<std::mutex> verrou(FVerrou);
+              if (ok)
+                FDurees.push_back(ms);
+              else
+                ++FRefus;
+            }
+            std::this_thread::sleep_until(debut + std::chrono::milliseconds(500));
+          }
+        }),
+        FSondes([this, APort] {
+          for (unsigned n = 0; !FFin; ++n) {
+            const auto debut = Horloge::now();
+            essai::ClientBloquant c(APort, std::function<void()>{}, "127.0.0.1",
+                                    ("127.17." + std::to_string(n / 250 % 250) + "." + std::to_string(1 + n % 250)).c_str());
+            c.DelaiMs = 10000;
+            const auto m = c.Recevoir();
+            const double s = m && m->Ordre == OrdreIdentConnexion ? std::chrono::duration<double>(Horloge::now() - debut).count() : 10;
+            {
+              const std::lock_guard<std::mutex> verrou(FVerrou);
+              FIdent.push_back(s);
+            }
+            std::this_thread::sleep_until(debut + std::chrono::seconds(1));
+          }
+        }) {}
+  ~ConnusEtSondes() { Terminer(); }
+  void Terminer() {
+    FFin = true;
+    for (std::thread *t : {&FLogins, &FSondes})
+      if (t->joinable())
+        t->join();
+  }
+  // Once ended: the logins' times (ms), the refused ones, the longest wait of an identifier (s;
+  // 10 when none came) and the share within 2 s.
+  const std::vector<double> &Logins() const { return FDurees; }
+  unsigned Refus() const { return FRefus; }
+  double IdentMax() const { return FIdent.empty() ? 0 : *std::max_element(FIdent.begin(), FIdent.end()); }
+  double IdentDans2sPct() const {
+    if (FIdent.empty())
+      return 0;
+    return 100.0 * std::count_if(FIdent.begin(), FIdent.end(), [](double s) { return s <= 2; }) / FIdent.size();
+  }
+
+private:
+  std::atomic<bool> FFin{false};
+  std::mutex FVerrou;
+  std::vector<double> FDurees, FIdent;
+  unsigned FRefus = 0;
+  std::thread FLogins, FSondes;
+};
+
 // 50 fresh peers logging in beside the attack given or none, each trying again a second after a
 // failed try.
 void NouveauxPairsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
-  ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
+  // A controller no attack touched: its memory and peak are the case's own.
+  ControleurBanc *controleur = banc::ControleurIntactDuCas(AEtat);
   if (controleur == nullptr)
     return;
   constexpr int KPairs = 50, KEssaisMax = 60;
   // Addresses no peer logged in from, new for every case.
   static int suivant = 0;
   AccepterCommandesBaseUtilisateurs();
+  // The site's known peer logs in once before.
+  if (!controleur->PairConnu && !banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
+    AEtat.SkipWithError("the first login failed");
+    return;
+  }
+  controleur->PairConnu = true;
+  AEtat.counters["repos_Mio"] = ResidentApaise(controleur->Processus());
   std::unique_ptr<Attaque> attaque;
-  if (AGenre != nullptr)
+  if (AGenre != nullptr) {
+    controleur->Entamer();
     attaque = std::make_unique<Attaque>(controleur->Port(), *AGenre);
+  }
+  std::unique_ptr<ReleveResident> releve = std::make_unique<ReleveResident>(controleur->Processus());
   AppelsProprietaire console(controleur->PortConsole());
+  ConnusEtSondes connus(controleur->Port());
   std::vector<e2e::EssaisPair> pairs;
   const auto debut = Horloge::now();
   for (auto _ : AEtat) {
@@ -1010,6 +1149,15 @@ void NouveauxPairsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   AEtat.counters["essais_max"] = essais.back();
   AEtat.counters["dans_2s"] = static_cast<double>(
       std::count_if(pairs.begin(), pairs.end(), [](const e2e::EssaisPair &p) { return p.Logue && p.Secondes <= 2.0; }));
+  connus.Terminer();
+  if (!connus.Logins().empty()) {
+    AEtat.counters["login_med_ms"] = Mediane(connus.Logins());
+    AEtat.counters["login_max_ms"] = *std::max_element(connus.Logins().begin(), connus.Logins().end());
+  }
+  if (connus.Refus() != 0)
+    AEtat.SkipWithError("a login of the known peer was refused or not answered");
+  AEtat.counters["ident_max_s"] = connus.IdentMax();
+  AEtat.counters["ident_2s_pct"] = connus.IdentDans2sPct();
   if (attaque) {
     AEtat.counters["attaque/s"] = attaque->Actes() / std::chrono::duration<double>(Horloge::now() - debut).count();
     if (const std::string erreur = attaque->Terminer(); !erreur.empty())
@@ -1018,6 +1166,10 @@ void NouveauxPairsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   console.Terminer();
   AEtat.counters["console_med_ms"] = console.Mediane();
   AEtat.counters["console_max_ms"] = console.Max();
+  // What the attack left once it is over and the controller settled.
+  if (attaque)
+    AEtat.counters["apres_Mio"] = ResidentApaise(controleur->Processus());
+  AEtat.counters["attaque_Mio"] = releve->MaxMio();
 }
 
 // How long the cases of the whole-base transfers time logins: several transfers at 1,000,000 users.
@@ -1036,7 +1188,9 @@ constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvel
                        KConnexionsReinitialisees = GenreAttaque::ConnexionsReinitialisees,
                        KTramesLogueesEntamees = GenreAttaque::TramesLogueesEntamees,
                        KConnexionsUnOctet = GenreAttaque::ConnexionsUnOctet,
-                       KConnexionsMuettes = GenreAttaque::ConnexionsMuettes;
+                       KConnexionsMuettes = GenreAttaque::ConnexionsMuettes, KTramesVides = GenreAttaque::TramesVides,
+                       KTramesCourtesInachevees = GenreAttaque::TramesCourtesInachevees,
+                       KTramesDEtrangers = GenreAttaque::TramesDEtrangers;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
@@ -1079,6 +1233,14 @@ void NouveauxPairsSousConnexionsUnOctet(benchmark::State &AEtat) { NouveauxPairs
 void NouveauxPairsSousConnexionsUnOctet_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
 void NouveauxPairsSousConnexionsMuettes(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, &KConnexionsMuettes); }
 void NouveauxPairsSousConnexionsMuettes_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
+void NouveauxPairsSousTramesVides(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, &KTramesVides); }
+void NouveauxPairsSousTramesVides_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
+void NouveauxPairsSousTramesCourtesInachevees(benchmark::State &AEtat) {
+  NouveauxPairsPendant(AEtat, &KTramesCourtesInachevees);
+}
+void NouveauxPairsSousTramesCourtesInachevees_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
+void NouveauxPairsSousTramesDEtrangers(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, &KTramesDEtrangers); }
+void NouveauxPairsSousTramesDEtrangers_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
 void LoginSousTramesLogueesEntamees(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesLogueesEntamees); }
 void LoginSousTramesLogueesEntamees_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
@@ -1127,5 +1289,11 @@ BENCHMARK(NouveauxPairsSousConnexionsUnOctet) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(NouveauxPairsSousConnexionsUnOctet_Base) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(NouveauxPairsSousConnexionsMuettes) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(NouveauxPairsSousConnexionsMuettes_Base) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousTramesVides) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousTramesVides_Base) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousTramesCourtesInachevees) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousTramesCourtesInachevees_Base) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousTramesDEtrangers) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousTramesDEtrangers_Base) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(LoginSousTramesLogueesEntamees) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousTramesLogueesEntamees_Base) SV_TAILLES_TRANSFERTS;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/fil/RestitutionMemoire.h"
 #include "comm/trame/InfosEchange.h"
 #include "platform/net/Socket.h"
 #include "platform/vcl/Application.h"
@@ -26,11 +28,37 @@ double Maintenant() {
 constexpr int kAcceptationsParTour = 256;
 constexpr int kEvenementsParTour = 256;
 constexpr std::size_t kTailleEntete = 6;
-// A first frame this long or longer is read only while the bytes held leave room for it (no
-// identification or announcement is this long).
-constexpr std::size_t kTrameCourte = 64 * 1024;
 // The most one read of a first frame takes.
 constexpr std::size_t kLectureMax = 64 * 1024;
+// What one connection may cost a turn of the thread: reads (a header, an empty frame or a piece of
+// a body each) and bytes read; the rest waits in its socket for its next turn, after the accepts
+// and the other connections ready.
+constexpr int kLecturesParTour = 16;
+constexpr std::size_t kOctetsParTour = kLectureMax;
+// Empty frames a connection may send a second before its first frame; past them its reads wait
+// for the rest of that second.
+constexpr Cardinal kVidesParSeconde = 64;
+// Freed bytes of first frames after which the allocator's free pages are given back.
+constexpr std::size_t kSeuilRestitution = 4u << 20;
+
+// The bytes waiting in a socket's receive queue; -1 when not known.
+long OctetsEnAttente(int ADescripteur) {
+  int n = 0;
+  return ioctl(ADescripteur, FIONREAD, &n) == 0 ? n : -1;
+}
+// A socket reported readable only once it holds AOctets (1: as soon as a byte came); false when
+// the system will not wait for that many.
+bool AttendreOctets(int ADescripteur, std::size_t AOctets) {
+  const int voulu = static_cast<int>(std::max<std::size_t>(AOctets, 1));
+  if (setsockopt(ADescripteur, SOL_SOCKET, SO_RCVLOWAT, &voulu, sizeof voulu) != 0) return false;
+  int pris = 0;
+  socklen_t l = sizeof pris;
+  if (getsockopt(ADescripteur, SOL_SOCKET, SO_RCVLOWAT, &pris, &l) == 0 && pris >= voulu) return true;
+  // Less than that: readable at its first byte again, as it was.
+  const int un = 1;
+  setsockopt(ADescripteur, SOL_SOCKET, SO_RCVLOWAT, &un, sizeof un);
+  return false;
+}
 }  // namespace
 
 // What only the intake's thread touches, and the thread itself.
@@ -42,9 +70,20 @@ struct TAccueilTcp::TFil {
     std::list<int>::iterator Rang;
     UInt64 Numero = 0;  // in the order of accepts
     TBytes Lus;         // its first frame, as far as it came
+    std::size_t Compte = 0;  // the bytes of Lus counted in Octets (its capacity)
     bool Parle = false;  // it sent a byte
     bool Prete = false;  // its first frame is whole: it waits its turn in the rate in all
-    bool EnPause = false;  // its long frame waits unread in its socket for room in the bytes held
+    bool EnPause = false;  // its frame waits unread in its socket for room in the bytes held
+    // Its header read, its body waits in its socket until the socket holds it whole (the socket
+    // is reported readable only then): nothing of it is held here meanwhile.
+    bool EnSocket = false;
+    Cardinal Vides = 0;      // empty frames it sent
+    bool Ralentie = false;   // past its empty frames of a second: its reads wait for the next one
+  };
+  struct TRalentie {
+    double Reprise = 0;
+    int Descripteur = -1;
+    UInt64 Numero = 0;
   };
   // Per address, the connections held whose connection was not charged to the blacklist yet
   // (accepted after ChargeesJusqua, the last charged).
@@ -66,8 +105,10 @@ struct TAccueilTcp::TFil {
   std::unordered_map<in_addr_t, TAdresse> ParAdresse;
   std::deque<int> EnAttente;     // whole first frames waiting their token, first come first
   std::deque<int> EnPause;       // long frames waiting for room, first come first
+  std::deque<TRalentie> Ralenties;  // in the order of their end
   double ProchainJeton = 0;      // when the next token comes, while some wait
   std::size_t Octets = 0;
+  std::size_t Liberes = 0;  // bytes of first frames freed since the allocator last gave pages back
   std::vector<Byte> Tampon = std::vector<Byte>(kLectureMax);
   UInt64 Accepts = 0;
   std::thread Fil;
@@ -129,13 +170,14 @@ struct TAccueilTcp::TFil {
         } else if (d == Accueil.FReglages.Ecoute) {
           Accepter();
         } else {
-          Evenement(d);
+          Evenement(d, evenements[i].events);
         }
       }
       const double maintenant = Maintenant();
       if (!EcouteSuivie && maintenant >= Reprise) SuivreEcoute(true);
       Remettre();
       Relancer();
+      Reprendre(maintenant);
       while (!Ordre.empty() && maintenant - Tenues[Ordre.front()].Debut >= Accueil.FReglages.DelaiSilenceSecondes)
         Expirer(Ordre.front());
     }
@@ -148,6 +190,7 @@ struct TAccueilTcp::TFil {
     if (!Ordre.empty()) fin = std::min(fin, Tenues.at(Ordre.front()).Debut + Accueil.FReglages.DelaiSilenceSecondes);
     if (!EnAttente.empty()) fin = std::min(fin, ProchainJeton);
     if (!EcouteSuivie) fin = std::min(fin, Reprise);
+    if (!Ralenties.empty()) fin = std::min(fin, Ralenties.front().Reprise);
     return std::max(0, static_cast<int>((fin - Maintenant()) * 1000) + 1);
   }
 
@@ -229,7 +272,7 @@ struct TAccueilTcp::TFil {
     if (const auto appel = Accueil.FReglages.OnManque) Accueil.Poster([appel, AErreur] { appel(AErreur); });
   }
 
-  void Evenement(int ADescripteur) {
+  void Evenement(int ADescripteur, uint32_t AEvenements) {
     const auto it = Tenues.find(ADescripteur);
     if (it == Tenues.end()) return;
     // Whole, it waits its turn: only its end is watched, and it ends it.
@@ -237,35 +280,54 @@ struct TAccueilTcp::TFil {
       Fermer(ADescripteur);
       return;
     }
-    // Paused, only a reset or a hang-up is reported: its end, its frame incomplete.
-    if (it->second.EnPause) {
+    // Paused or slowed, only a reset or a hang-up is reported: its end, its frame incomplete.
+    if (it->second.EnPause || it->second.Ralentie) {
       Charger(ADescripteur, TFaute::Aucune, 0);
       Fermer(ADescripteur);
       return;
     }
-    Lire(ADescripteur);
+    Lire(ADescripteur, AEvenements);
   }
 
-  // A connection held AAvant bytes; it holds ATenue.Lus now.
-  void Compter(const TTenue& ATenue, std::size_t AAvant) { Octets = Octets - AAvant + ATenue.Lus.size(); }
+  // What ATenue holds now is counted in Octets: the memory of its frame, not only what came.
+  void Compter(TTenue& ATenue) {
+    Octets = Octets - ATenue.Compte + ATenue.Lus.capacity();
+    ATenue.Compte = ATenue.Lus.capacity();
+  }
+  // The room ATenue.Lus takes to hold AOctets more (a read's at most): twice what it held, a read
+  // more at most, never beyond its frame (what a connection holds grows with what came, never with
+  // what its header announced), so that room for a read is room for any connection's next one.
+  static std::size_t Capacite(const TTenue& ATenue, std::size_t AOctets) {
+    const std::size_t voulu = ATenue.Lus.size() + AOctets, capacite = ATenue.Lus.capacity();
+    if (voulu <= capacite) return capacite;
+    const std::size_t trame =
+        ATenue.Lus.size() >= kTailleEntete ? kTailleEntete + LongueurAnnoncee(ATenue.Lus) : kTailleEntete;
+    return std::max(voulu, std::min({2 * capacite, capacite + kLectureMax, trame}));
+  }
 
-  // Reads what its first frame still lacks, never more (what follows stays in its socket).
-  void Lire(int ADescripteur) {
+  // Reads what its first frame still lacks, never more (what follows stays in its socket), and
+  // within a turn's reads and bytes: a peer that keeps sending (empty frames, a long body) is read
+  // again at its next turn, after the accepts and the other connections.
+  void Lire(int ADescripteur, uint32_t AEvenements) {
     const TReglages& r = Accueil.FReglages;
-    for (;;) {
+    std::size_t octets = 0;
+    for (int lecture = 0; lecture < kLecturesParTour && octets < kOctetsParTour; ++lecture) {
       const auto it = Tenues.find(ADescripteur);
       if (it == Tenues.end()) return;
       TTenue& t = it->second;
+      if (t.EnSocket) {
+        if (!CorpsEnSocket(ADescripteur, t, AEvenements)) return;
+        continue;
+      }
       const std::size_t avant = t.Lus.size();
       const std::size_t manque =
           avant < kTailleEntete ? kTailleEntete - avant : kTailleEntete + LongueurAnnoncee(t.Lus) - avant;
-      // A long frame waits in its socket while the bytes held leave no room for the next read.
-      if (avant >= kTailleEntete && LongueurAnnoncee(t.Lus) >= kTrameCourte &&
-          Octets + std::min(manque, Tampon.size()) > r.OctetsEnTout)
+      const std::size_t voulu = std::min({manque, Tampon.size(), kOctetsParTour - octets});
+      // A body read here waits in its socket while the bytes held leave no room for the next read.
+      if (avant >= kTailleEntete && Octets - t.Compte + Capacite(t, voulu) > r.OctetsEnTout)
         return Pauser(ADescripteur, t);
-      // Read apart, then kept: what a connection holds grows with what came, never with what its
-      // header announced.
-      const ssize_t n = recv(ADescripteur, Tampon.data(), std::min(manque, Tampon.size()), MSG_DONTWAIT);
+      // Read apart, then kept.
+      const ssize_t n = recv(ADescripteur, Tampon.data(), voulu, MSG_DONTWAIT);
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
       if (n <= 0) {
         // Its end (or a reset): silent, nothing to charge; else its frame stays incomplete.
@@ -273,9 +335,11 @@ struct TAccueilTcp::TFil {
         Fermer(ADescripteur);
         return;
       }
+      octets += static_cast<std::size_t>(n);
+      t.Lus.reserve(Capacite(t, static_cast<std::size_t>(n)));
       t.Lus.insert(t.Lus.end(), Tampon.begin(), Tampon.begin() + n);
       t.Parle = true;
-      Compter(t, avant);
+      Compter(t);
       const std::size_t lus = t.Lus.size();
       if (t.Lus[0] != 1) return Refuser(ADescripteur, TFaute::Version, t.Lus[0]);
       if (lus >= 2 && t.Lus[1] > GFD_Cryptees) return Refuser(ADescripteur, TFaute::Format, t.Lus[1]);
@@ -285,21 +349,46 @@ struct TAccueilTcp::TFil {
         Fermer(ADescripteur);
         return;
       }
-      if (lus >= kTailleEntete) {
-        const std::size_t longueur = LongueurAnnoncee(t.Lus);
-        if (longueur > r.TailleMaxTrame) return Refuser(ADescripteur, TFaute::Longueur, static_cast<Cardinal>(longueur));
-        if (longueur == 0) {
-          // An empty frame says nothing: skipped, as the loop skips it.
-          t.Lus.clear();
-          Compter(t, lus);
-          continue;
-        }
-        if (lus == kTailleEntete + longueur) {
-          Prete(ADescripteur, t);
-          return;
-        }
+      if (lus < kTailleEntete) continue;
+      const std::size_t longueur = LongueurAnnoncee(t.Lus);
+      if (longueur > r.TailleMaxTrame) return Refuser(ADescripteur, TFaute::Longueur, static_cast<Cardinal>(longueur));
+      if (longueur == 0) {
+        // An empty frame says nothing and is no first frame: skipped, as the loop skips it; its
+        // connection's delay still runs from its accept.
+        t.Lus.clear();
+        Compter(t);
+        if (++t.Vides % kVidesParSeconde == 0) return Ralentir(ADescripteur, t);
+        continue;
+      }
+      if (lus == kTailleEntete + longueur) return Prete(ADescripteur, t);
+      // Its header came alone: its body waits in its socket until the socket holds it whole.
+      if (lus == kTailleEntete && AttendreOctets(ADescripteur, longueur)) {
+        t.EnSocket = true;
+        if (!CorpsEnSocket(ADescripteur, t, 0)) return;
       }
     }
+  }
+
+  // A body waiting in its socket: whole there, its frame is ready; its peer gone, it stays
+  // incomplete; else, when the socket was reported readable without holding it (the system's
+  // buffers could not take it whole), it is read here as any other, within the bytes held. False
+  // when nothing more is to be read now.
+  bool CorpsEnSocket(int ADescripteur, TTenue& ATenue, uint32_t AEvenements) {
+    const std::size_t longueur = LongueurAnnoncee(ATenue.Lus);
+    const long dispo = OctetsEnAttente(ADescripteur);
+    if (dispo >= 0 && static_cast<std::size_t>(dispo) >= longueur) {
+      Prete(ADescripteur, ATenue);
+      return false;
+    }
+    if (AEvenements & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+      Charger(ADescripteur, TFaute::Aucune, 0);
+      Fermer(ADescripteur);
+      return false;
+    }
+    if (AEvenements == 0) return false;  // it waits for the rest
+    ATenue.EnSocket = false;
+    AttendreOctets(ADescripteur, 1);
+    return true;
   }
 
   // Its reads stop (only a reset or a hang-up is watched) until the bytes held leave room.
@@ -309,6 +398,30 @@ struct TAccueilTcp::TFil {
     e.data.fd = ADescripteur;
     epoll_ctl(Epoll, EPOLL_CTL_MOD, ADescripteur, &e);
     EnPause.push_back(ADescripteur);
+  }
+
+  // Its reads wait a second (only a reset or a hang-up is watched meanwhile).
+  void Ralentir(int ADescripteur, TTenue& ATenue) {
+    ATenue.Ralentie = true;
+    epoll_event e{};
+    e.data.fd = ADescripteur;
+    epoll_ctl(Epoll, EPOLL_CTL_MOD, ADescripteur, &e);
+    Ralenties.push_back({Maintenant() + 1, ADescripteur, ATenue.Numero});
+  }
+
+  // The slowed connections whose second is over are read again.
+  void Reprendre(double AMaintenant) {
+    while (!Ralenties.empty() && Ralenties.front().Reprise <= AMaintenant) {
+      const TRalentie r = Ralenties.front();
+      Ralenties.pop_front();
+      const auto it = Tenues.find(r.Descripteur);
+      if (it == Tenues.end() || it->second.Numero != r.Numero || !it->second.Ralentie) continue;
+      it->second.Ralentie = false;
+      epoll_event e{};
+      e.events = EPOLLIN | EPOLLRDHUP;
+      e.data.fd = r.Descripteur;
+      epoll_ctl(Epoll, EPOLL_CTL_MOD, r.Descripteur, &e);
+    }
   }
 
   // The paused connections are read again, first come first, while the bytes held leave room for
@@ -333,9 +446,12 @@ struct TAccueilTcp::TFil {
            static_cast<std::size_t>(ALus[4]) << 16 | static_cast<std::size_t>(ALus[5]) << 24;
   }
 
-  // Its first frame is whole: only its end is watched now, and it waits its token.
+  // Its first frame is whole (in its socket or here): a known source's goes at once; another's
+  // waits its token, first come first, only its end watched meanwhile (a body in its socket stays
+  // there until then).
   void Prete(int ADescripteur, TTenue& ATenue) {
     ATenue.Prete = true;
+    if (Accueil.Connue(CleSourceIpv4(ATenue.Adresse.sin_addr.s_addr))) return Confier(ADescripteur, true);
     epoll_event e{};
     e.events = EPOLLRDHUP;
     e.data.fd = ADescripteur;
@@ -366,12 +482,20 @@ struct TAccueilTcp::TFil {
     }
   }
 
-  void Confier(int ADescripteur) {
+  // AConnue: a known source's, which the main loop takes before the strangers' handed over.
+  void Confier(int ADescripteur, bool AConnue = false) {
     TTenue& tenue = Tenues.at(ADescripteur);
+    TBytes trame;
+    if (tenue.EnSocket && !LireCorps(ADescripteur, tenue, trame)) {
+      Charger(ADescripteur, TFaute::Aucune, 0);
+      Fermer(ADescripteur);
+      return;
+    }
     // Its frame leaves with it: the bytes held here no longer count.
-    Octets -= tenue.Lus.size();
-    TBytes trame = std::move(tenue.Lus);
-    tenue.Lus.clear();
+    Octets -= tenue.Compte;
+    tenue.Compte = 0;
+    if (!tenue.EnSocket) trame = std::move(tenue.Lus);
+    tenue.Lus = {};
     // Its connection, and those of its address held, are charged now (as each was at its accept
     // when the loop accepted): a connection that speaks makes its address's count whole.
     TArrivee arrivee{ADescripteur, tenue.Adresse, tenue.Ident, Maintenant() - tenue.Debut, ChargerAdresse(tenue),
@@ -380,10 +504,31 @@ struct TAccueilTcp::TFil {
     bool poster = false;
     {
       std::lock_guard verrou(Accueil.FVerrou);
-      Accueil.FArrivees.push_back(std::move(arrivee));
+      if (AConnue)
+        Accueil.FArrivees.insert(Accueil.FArrivees.begin() + static_cast<std::ptrdiff_t>(Accueil.FConnuesEnTete++),
+                                 std::move(arrivee));
+      else
+        Accueil.FArrivees.push_back(std::move(arrivee));
       poster = !std::exchange(Accueil.FAppelPoste, true);
     }
     if (poster && Accueil.FReglages.OnArrivees) Accueil.Poster(Accueil.FReglages.OnArrivees);
+  }
+
+  // Its frame, the header read and the body its socket holds whole; what follows stays there, and
+  // the socket is readable again at its first byte (as the loop reads it). False when the body did
+  // not come whole (a reset).
+  bool LireCorps(int ADescripteur, const TTenue& ATenue, TBytes& ATrame) {
+    const std::size_t longueur = LongueurAnnoncee(ATenue.Lus);
+    ATrame = ATenue.Lus;
+    ATrame.resize(kTailleEntete + longueur);
+    for (std::size_t lus = 0; lus < longueur;) {
+      const ssize_t n = recv(ADescripteur, ATrame.data() + kTailleEntete + lus, longueur - lus, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      lus += static_cast<std::size_t>(n);
+    }
+    AttendreOctets(ADescripteur, 1);
+    return true;
   }
 
   // The connections of ATenue's address not charged yet, itself included: charged from now.
@@ -468,9 +613,19 @@ struct TAccueilTcp::TFil {
       if (Places.TenuesPar(adresse) <= 1) ParAdresse.erase(a);
     }
     Places.Rendre(ADescripteur);
-    Octets -= it->second.Lus.size();
+    Octets -= it->second.Compte;
+    Rendre(it->second.Compte);
     Tenues.erase(it);
     Accueil.FSilencieuses.store(Tenues.size(), std::memory_order_relaxed);
+  }
+
+  // The allocator's free pages are given back once first frames of some megabytes were freed, so
+  // that the memory of an attack's frames goes back when they go.
+  void Rendre(std::size_t AOctets) {
+    Liberes += AOctets;
+    if (Liberes < kSeuilRestitution) return;
+    Liberes = 0;
+    TRestitutionMemoire::Processus().Demander();
   }
 
   void Fermer(int ADescripteur) {
@@ -510,6 +665,7 @@ std::optional<TAccueilTcp::TArrivee> TAccueilTcp::Prendre() {
   }
   TArrivee a = std::move(FArrivees.front());
   FArrivees.pop_front();
+  if (FConnuesEnTete > 0) --FConnuesEnTete;
   return a;
 }
 

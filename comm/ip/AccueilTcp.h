@@ -6,18 +6,23 @@
 // lately, told by NoterConnue, are not limited), sends each the frame that gives it its identifier
 // (one reserved from the server's counter by Identifier, the frame made by Trame), and keeps it in
 // its own epoll until the peer sent a whole first frame: version 1, a format a connection sends
-// before its session key (0 or 1), a length within TailleMaxTrame (empty frames are skipped, as the
-// loop skips them). Only then, and within the rate that sources not known share (Rafale, ParSeconde:
-// a connection waits its token here, first come first served, instead of being cut), is it handed
-// to the main loop with the bytes of that frame (Prendre, after the main loop was told once by
-// OnArrivees); what follows stays in its socket. A bad first frame is closed here and charged to
+// before its session key (0 or 1), a length within TailleMaxTrame (empty frames are no first frame:
+// skipped, as the loop skips them, kVidesParSeconde (64) a second at most, their delay running). Only
+// then, at once for a known source (taken by Prendre before the strangers'), else within the rate
+// that sources not known share (Rafale,
+// ParSeconde: a connection waits its token here, first come first served, instead of being cut), is
+// it handed to the main loop with the bytes of that frame (Prendre, after the main loop was told
+// once by OnArrivees); what follows stays in its socket. A bad first frame is closed here and charged to
 // its address (PrendreCharges: its connections as "Connexion" and the fault), an incomplete one
 // (closed by its peer, or not whole within DelaiSilenceSecondes) charged as a connection; one that
 // never sent a byte is closed uncharged. A connect-and-close flood thus costs the main loop nothing,
 // whether it sends a byte or not.
-// The bytes read are bounded: TailleMaxTrame per connection, and the long first frames (64 KiB or
-// more) OctetsEnTout in all: past it they wait unread in their sockets, first come first, until
-// room is made (their delay still runs); short ones are always read.
+// The bytes read are bounded: a body waits in its socket until the socket holds it whole (the
+// socket made readable only then, SO_RCVLOWAT) and is read as it leaves; one the system's buffers
+// cannot hold whole is read here, TailleMaxTrame per connection and OctetsEnTout in all: past it
+// it waits unread in its socket, first come first, until room is made (its delay still runs).
+// A turn of the thread reads one connection kLecturesParTour (16) times and kOctetsParTour (64 KiB) at
+// most: every connection ready and the accepts get theirs between.
 // Connections held hold places before login as the server's records do (TPlacesAccueil: per
 // address, the total with the records not logged in, NoterPlacesPrises, the part kept for known
 // sources and each account's share of it): a newcomer that finds none takes the place of the oldest
@@ -135,8 +140,9 @@ class TAccueilTcp {
   void Reveiller();
 
   TReglages FReglages;
-  std::mutex FVerrou;  // FArrivees, FAppelPoste, FConnues, FExclues, FAExclure, FCharges, FChargesPostees
+  std::mutex FVerrou;  // FArrivees, FConnuesEnTete, FAppelPoste, FConnues, FExclues, FAExclure, FCharges, FChargesPostees
   std::deque<TArrivee> FArrivees;
+  std::size_t FConnuesEnTete = 0;  // the known sources' arrivals at its head, in their order
   bool FAppelPoste = false;
   std::unordered_map<UInt64, UInt64> FConnues;
   std::unordered_map<in_addr_t, double> FExclues;  // until when

@@ -4,12 +4,19 @@
 // connections reopened from many addresses, or from the addresses two ordinary accounts logged in
 // from, hold every place they may and still a newcomer holding nothing (a fresh peer, the site's
 // known peer) gets in at once; an address the blacklist shuts out gets no frame, and its silent
-// connections go as soon as it is shut out.
+// connections go as soon as it is shut out; a connection streaming empty frames keeps no one from
+// their identifier nor their login, and goes at its delay; first frames cut just short of their
+// end, from thousands of connections, leave the controller's memory where it was; the site's
+// known peer logs in at once while strangers' whole frames queue for their turn.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -80,6 +87,25 @@ class AccueilHostile : public ConnexionsEphemeres {
     std::vector<std::string> sources;
     for (int i = 0; i < ANombre; ++i) sources.push_back(APrefixe + std::to_string(i / 250) + "." + std::to_string(1 + i % 250));
     return sources;
+  }
+  // The test's own descriptors up to its hard limit: it holds thousands of connections.
+  static void DescripteursAuMax() {
+    rlimit l{};
+    ::getrlimit(RLIMIT_NOFILE, &l);
+    l.rlim_cur = l.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &l);
+  }
+  // The controller's resident memory once two samples a second apart differ by less than 1 MiB
+  // (KiB; 20 s at most).
+  static long ResidentApaise(pid_t AControleur) {
+    long avant = StatutKio(AControleur, "VmRSS");
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const long maintenant = StatutKio(AControleur, "VmRSS");
+      if (std::labs(maintenant - avant) < 1024) return maintenant;
+      avant = maintenant;
+    }
+    return avant;
   }
   void Arreter(pid_t AControleur) {
     ASSERT_EQ(::kill(AControleur, SIGTERM), 0);
@@ -197,6 +223,162 @@ TEST_F(AccueilHostile, UneAdresseBlacklisteeNeRecoitAucuneTrame) {
     EXPECT_TRUE(recu.empty()) << recu.size() << " bytes sent to a blacklisted address";
   }
   EXPECT_TRUE(Login()) << "another address is served";
+  Arreter(controleur);
+}
+
+// A connection streams empty frames (version 1, format 1, length 0) as fast as its socket takes
+// them: an empty frame is no first frame, so the intake reads it a bounded amount a turn and
+// serves every other connection and the accepts between. A new connection each second gets its
+// identifier within 2 s, the site's known peer logs in within 2 s each time, the fresh peers at
+// their first or second try, and the stream is closed at its delay (30 s from its accept).
+TEST_F(AccueilHostile, UnFluxDeTramesVidesNeRetientPersonne) {
+  const pid_t controleur = Demarrer();
+  ASSERT_TRUE(Login()) << "the site's peer logged in before";
+  ClientBloquant flux(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", "127.50.0.1");
+  flux.DelaiMs = 60000;
+  const auto m = flux.Recevoir();
+  ASSERT_TRUE(m && m->Ordre == OrdreIdentConnexion);
+  const auto accepte = Horloge::now();
+  const timeval delai{1, 0};
+  ::setsockopt(flux.Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+  std::atomic<bool> fin{false}, ferme{false};
+  std::atomic<double> fermeApres{0};
+  std::atomic<unsigned long long> envoyes{0};
+  std::thread envoi([&] {
+    Octets vides;
+    for (int i = 0; i < 4096; ++i) vides.insert(vides.end(), {1, 1, 0, 0, 0, 0});
+    while (!fin) {
+      const ssize_t n = ::send(flux.Socket, vides.data(), vides.size(), MSG_NOSIGNAL);
+      if (n > 0) envoyes += static_cast<unsigned long long>(n);
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        fermeApres = std::chrono::duration<double>(Horloge::now() - accepte).count();
+        ferme = true;
+        return;
+      }
+    }
+  });
+  // A new connection a second, each awaiting its identifier.
+  int sondes = 0, identifiees = 0;
+  double plusLongue = 0;
+  std::thread sondage([&] {
+    for (int i = 0; i < 10; ++i) {
+      const auto debut = Horloge::now();
+      ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1",
+                       ("127.50.1." + std::to_string(1 + i)).c_str());
+      c.DelaiMs = 10000;
+      const auto r = c.Recevoir();
+      const double s = std::chrono::duration<double>(Horloge::now() - debut).count();
+      ++sondes;
+      if (r && r->Ordre == OrdreIdentConnexion && s <= 2) ++identifiees;
+      plusLongue = std::max(plusLongue, s);
+      std::this_thread::sleep_until(debut + std::chrono::seconds(1));
+    }
+  });
+  int site = 0;
+  double siteMax = 0;
+  for (int i = 0; i < 5; ++i) {
+    const auto debut = Horloge::now();
+    const bool ok = Login();
+    const double s = std::chrono::duration<double>(Horloge::now() - debut).count();
+    siteMax = std::max(siteMax, s);
+    site += ok && s < 2 ? 1 : 0;
+  }
+  std::string essais;
+  const std::vector<EssaisPair> pairs = PairsFrais(essais);
+  sondage.join();
+  EXPECT_GT(envoyes.load(), 50'000u) << "the stream was too slow to show anything";
+  EXPECT_EQ(identifiees, sondes) << "new connections identified within 2 s; the longest " << plusLongue << " s";
+  EXPECT_EQ(site, 5) << "the site's known peer within 2 s; the longest " << siteMax << " s";
+  EXPECT_GE(LoguesEn(pairs, 2), 48) << "tries: " << essais;
+  // Closed at its delay, the empty frames counting for nothing.
+  for (const auto limite = accepte + std::chrono::seconds(60); !ferme && Horloge::now() < limite;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  fin = true;
+  envoi.join();
+  EXPECT_TRUE(ferme) << "the stream of empty frames is never closed";
+  EXPECT_LT(fermeApres.load(), 45.0) << "closed long after its delay";
+  Arreter(controleur);
+}
+
+// 80 addresses hold 32 connections each, each sending a header that announces 65,000 bytes and
+// 64,999 of them, opened again as soon as it is closed: the bodies wait in their sockets (a body is
+// read once whole), so the controller's memory stays within 64 MiB and the bound of the intake (32
+// MiB) of what it was, and comes back within 64 MiB of it once they leave; the site's known peer
+// and a fresh peer log in meanwhile.
+TEST_F(AccueilHostile, DesPremieresTramesCourtesInacheveesNeGardentPasLaMemoire) {
+  DescripteursAuMax();
+  SansQuarantaine();
+  FLimiteDescripteurs = 8192;
+  const pid_t controleur = Demarrer();
+  ASSERT_TRUE(Login()) << "the site's peer logged in before";
+  const long repos = ResidentApaise(controleur);
+  Octets trame{1, 1};
+  essai::AjouterU32(trame, 65000);
+  trame.resize(trame.size() + 64999, 0x5A);
+  long pic = 0;
+  {
+    TenantsMuets tenants(FPort, Sources("127.51.", 80), 32, std::chrono::milliseconds(0),
+                         [&trame](const unsigned char*, std::size_t) { return trame; });
+    for (const auto limite = Horloge::now() + std::chrono::seconds(60); tenants.Tenues() < 2400 && Horloge::now() < limite;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(tenants.Tenues(), 2400) << "the cut frames are held";
+    for (const auto fin = Horloge::now() + std::chrono::seconds(10); Horloge::now() < fin;) {
+      pic = std::max(pic, StatutKio(controleur, "VmRSS"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(Login()) << "the site's known peer";
+    EXPECT_TRUE(Login("127.52.0.1")) << "a fresh peer";
+    EXPECT_GE(tenants.Tenues(), 2000) << "the attack held on";
+  }
+  EXPECT_LT(pic - repos, (64 + 32) * 1024) << "RSS " << repos << " KiB idle, " << pic << " KiB under the cut frames";
+  long apres = StatutKio(controleur, "VmRSS");
+  for (const auto limite = Horloge::now() + std::chrono::seconds(40); apres - repos >= 64 * 1024 && Horloge::now() < limite;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    apres = StatutKio(controleur, "VmRSS");
+  }
+  EXPECT_LT(apres - repos, 64 * 1024) << "RSS " << repos << " KiB idle, " << apres << " KiB after";
+  Arreter(controleur);
+}
+
+// 48 addresses keep 32 connections each sending a whole host announcement, each closed at its
+// answer and opened again: more whole first frames than the 500 a second sources not known share,
+// so theirs queue for their turn. The site's known peer's first frame is handed over at once, ahead
+// of them: its announcement is answered within a second every time, and it logs in.
+TEST_F(AccueilHostile, LePairConnuNAttendPasDerriereLesTramesDEtrangers) {
+  DescripteursAuMax();
+  FLimiteDescripteurs = 8192;
+  const pid_t controleur = Demarrer();
+  ASSERT_TRUE(Login()) << "the site's peer logged in before";
+  std::vector<double> durees;
+  int logins = 0;
+  unsigned ouvertes = 0;
+  {
+    // Each announces itself on its connection, as a peer does.
+    const auto annonce = [](const unsigned char* AIdentifiant, std::size_t ALongueur) {
+      const auto m = DecoderTrame(Octets(AIdentifiant, AIdentifiant + ALongueur));
+      return TrameCompressee(MessageAnnonce(m ? m->Ident : 0, GP_Client));
+    };
+    TenantsMuets etrangers(FPort, Sources("127.53.", 48), 32, std::chrono::milliseconds(0), annonce, true);
+    // The strangers' frames queue: more came than the shared rate let through.
+    for (const auto limite = Horloge::now() + std::chrono::seconds(60); etrangers.Reponses() < 1500 && Horloge::now() < limite;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(etrangers.Reponses(), 1500u) << "the strangers' frames are answered";
+    for (int i = 0; i < 8; ++i) {
+      ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", "127.0.0.1");
+      c.DelaiMs = 30000;
+      const auto debut = Horloge::now();
+      EXPECT_TRUE(AnnoncerClient(c, GP_Client)) << i;
+      durees.push_back(std::chrono::duration<double>(Horloge::now() - debut).count());
+    }
+    logins += Login() ? 1 : 0;
+    ouvertes = etrangers.Ouvertures();
+  }
+  std::sort(durees.begin(), durees.end());
+  std::string texte;
+  for (double d : durees) texte += std::to_string(d) + " ";
+  EXPECT_LT(durees.back(), 1.0) << "the known peer's announcements answered in (s): " << texte;
+  EXPECT_EQ(logins, 1) << "the known peer logs in";
+  EXPECT_GT(ouvertes, 3000u) << "the strangers kept coming";
   Arreter(controleur);
 }
 

@@ -2,16 +2,20 @@
 // Silent connections held open against a controller: from each of a list of IPv4 addresses of the
 // loopback, a number each, on a thread of its own (free of the test framework: the benchmarks use
 // it too); one the controller closes (or refuses at its accept) is opened again a delay later.
+// Given what to send, each sends it once it got its identifier (made of the identifier's frame: a
+// first frame, whole or cut), and, asked to, closes at the controller's answer to open again.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -25,8 +29,11 @@ namespace e2e {
 // are still open.
 class TenantsMuets {
  public:
-  TenantsMuets(int APort, std::vector<std::string> ASources, int APar, std::chrono::milliseconds ADelai)
-      : FPort(APort), FSources(std::move(ASources)), FDelai(ADelai) {
+  TenantsMuets(int APort, std::vector<std::string> ASources, int APar, std::chrono::milliseconds ADelai,
+               std::function<std::vector<unsigned char>(const unsigned char*, std::size_t)> AEnvoi = {},
+               bool AFermerALaReponse = false)
+      : FPort(APort), FSources(std::move(ASources)), FDelai(ADelai), FEnvoi(std::move(AEnvoi)),
+        FFermerALaReponse(AFermerALaReponse) {
     FEpoll = ::epoll_create1(EPOLL_CLOEXEC);
     for (std::size_t s = 0; s < FSources.size(); ++s)
       for (int i = 0; i < APar; ++i) FAOuvrir.push_back({std::chrono::steady_clock::now(), s});
@@ -40,6 +47,8 @@ class TenantsMuets {
   }
   int Tenues() const { return FTenues.load(); }
   unsigned Ouvertures() const { return FOuvertures.load(); }
+  // The controller's answers to the bytes sent.
+  unsigned Reponses() const { return FReponses.load(); }
 
  private:
   struct TOuverte {
@@ -55,6 +64,9 @@ class TenantsMuets {
     a.sin_port = htons(static_cast<uint16_t>(FPort));
     ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
     ++FOuvertures;
+    // A send the controller does not take within a second is left there.
+    const timeval delai{1, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
     if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
       ::close(s);
       FAOuvrir.push_back({std::chrono::steady_clock::now() + FDelai, ASource});
@@ -78,13 +90,19 @@ class TenantsMuets {
       for (int i = 0; i < n; ++i) {
         const int d = evenements[i].data.fd;
         TOuverte& o = FOuvertes.at(d);
-        unsigned char tampon[256];
+        unsigned char tampon[4096];
         const ssize_t lus = ::recv(d, tampon, sizeof tampon, MSG_DONTWAIT);
-        if (lus > 0) {
-          if (!o.Identifiee) ++FTenues;
+        if (lus > 0 && !o.Identifiee) {
+          ++FTenues;
           o.Identifiee = true;
+          if (FEnvoi) {
+            const std::vector<unsigned char> envoi = FEnvoi(tampon, static_cast<std::size_t>(lus));
+            ::send(d, envoi.data(), envoi.size(), MSG_NOSIGNAL);
+          }
           continue;
         }
+        if (lus > 0 && FEnvoi) ++FReponses;
+        if (lus > 0 && !FFermerALaReponse) continue;
         if (lus < 0 && errno == EAGAIN) continue;
         if (o.Identifiee) --FTenues;
         FAOuvrir.push_back({std::chrono::steady_clock::now() + FDelai, o.Source});
@@ -97,12 +115,14 @@ class TenantsMuets {
   int FPort;
   std::vector<std::string> FSources;
   std::chrono::milliseconds FDelai;
+  std::function<std::vector<unsigned char>(const unsigned char*, std::size_t)> FEnvoi;
+  bool FFermerALaReponse = false;
   int FEpoll = -1;
   std::map<int, TOuverte> FOuvertes;
   std::deque<std::pair<std::chrono::steady_clock::time_point, std::size_t>> FAOuvrir;
   std::atomic<bool> FFin{false};
   std::atomic<int> FTenues{0};
-  std::atomic<unsigned> FOuvertures{0};
+  std::atomic<unsigned> FOuvertures{0}, FReponses{0};
   std::thread FFil;
 };
 
