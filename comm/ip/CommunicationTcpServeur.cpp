@@ -255,6 +255,7 @@ void TCommunicationTcpServeur::DemarrerAccueil() {
 void TCommunicationTcpServeur::PrendreCharges() {
   if (!FAccueil) return;
   for (const TAccueilTcp::TCharge& c : FAccueil->PrendreCharges()) {
+    FSourcesMuettes.Ajouter(c.Adresse.sin_addr.s_addr, c.Connexions);
     if (TClassBlackListageClientServeur* b = BlackList())
       for (Cardinal i = 0; i < c.Connexions; ++i)
         b->EnregistrerResultatEvenement(u"Connexion", TexteAdresse(c.Adresse), u"", true, u"Connexion Client");
@@ -1851,7 +1852,18 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
   const TDateTime maintenant = Horloge();
   JournaliserRefusAcceptation(maintenant);
   if (FAccueil && SurConnexionsMuettes)
-    if (const UInt64 muettes = FAccueil->PrendreFermeesSilencieuses()) SurConnexionsMuettes(muettes);
+    if (const UInt64 muettes = FAccueil->PrendreFermeesSilencieuses()) {
+      TypeSourcesMuettes sources;
+      for (const auto& [adresse, nombre] : FSourcesMuettes.Premiers(kSourcesMuettesNommees)) {
+        TSourceMuette s;
+        s.Adresse.sin_family = AF_INET;
+        s.Adresse.sin_addr.s_addr = adresse;
+        s.Connexions = std::min(nombre, muettes);
+        sources.push_back(s);
+      }
+      SurConnexionsMuettes(muettes, sources);
+    }
+  FSourcesMuettes.Vider();
   RendreApresAffluence();
   std::erase_if(FNoticesParAdresse, [&](const auto& ANotice) {
     return (maintenant - ANotice.second) * SecondesParJour >= DelaiNoticesParAdresseSecondes;

@@ -30,6 +30,7 @@
 #include "comm/ip/LimiteAcceptations.h"
 #include "comm/ip/PlacesAvantLogin.h"
 #include "comm/securite/JournalSecurite.h"
+#include "foundation/support/PlusFrequents.h"
 
 class TSocketConnexion;
 class TSocketEcoute;
@@ -73,8 +74,16 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
                      const TypeTableauInfosConnexions& AInfosConnexions)>
       SurChangementsClientsConnectes;
   // Connections the intake closed before they spoke (their peer left, or stayed silent): they never
-  // reach the table, so they are only counted, told at each activity check when some went.
-  std::function<void(UInt64 ANombre)> SurConnexionsMuettes;
+  // reach the table, so they are only counted, told at each activity check when some went, with
+  // the addresses that had the most of those it charged (those that sent some bytes), each with
+  // its number, the most first (at most kSourcesMuettesNommees).
+  struct TSourceMuette {
+    sockaddr_in Adresse{};
+    UInt64 Connexions = 0;
+  };
+  using TypeSourcesMuettes = std::vector<TSourceMuette>;
+  static constexpr std::size_t kSourcesMuettesNommees = 5;
+  std::function<void(UInt64 ANombre, const TypeSourcesMuettes& ASources)> SurConnexionsMuettes;
   // A network order a connection may run (bytes: reply expected, then the order in request form).
   std::function<void(TCommunicationTcpServeur& ASender, const sockaddr_in& AAdresseEmetteur, const TypeInfosEchange& AInfosEchange,
                      const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
@@ -431,6 +440,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // What the connections the intake closed cost their addresses: "Connexion" each, and a bad
   // first frame scored as a malformed exchange.
   void PrendreCharges();
+  // The addresses of the connections the intake charged since the last activity check, the most
+  // charged followed in bounded memory.
+  TPlusFrequents<in_addr_t> FSourcesMuettes{1024};
   // The connections the intake hands over, a batch at a time.
   void PrendreArrivees();
   void DemarrerAccueil();
