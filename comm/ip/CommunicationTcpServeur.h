@@ -701,8 +701,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   UInt64 FRefusAcceptationAJournaliser = 0;
   TDateTime FRefusAcceptationJournalise = 0;
   void JournaliserRefusAcceptation(TDateTime AMaintenant);
-  // The records removed since the last 10 s check: when hundreds went, the allocator's free pages
-  // are given back.
+  // The records removed since the last 10 s check, and the connections the intake closed before
+  // they spoke: when hundreds went, the allocator's free pages are given back.
   std::size_t FPartiesDepuisControle = 0;
   void RendreApresAffluence();
   // The identifiers each relay may still ask for at once, counted at an instant (seconds).
