@@ -152,12 +152,13 @@ TEST_F(JournalRefusTcp, ChaqueRefusASaLigneQuandLaPartDesAutresEstPrise) {
     else
       EXPECT_EQ(Lignes(journal, kEchecIdentification, connexion + " Cause = Login inconnu"), 1u) << connexion;
   }
-  // Their establishments and ends were in the share: counted, with their first addresses.
+  // Their establishments and ends were in the share: counted, with the addresses that left out the
+  // most, the guesser's (its two connections' five lines each, the flood's two each) first.
   EXPECT_EQ(Lignes(journal, "[00-02]Connexion \xC3\xA9tablie ", "(@127.9.0."), 0u);
   const std::vector<std::string> comptes = LignesCompte(journal);
   ASSERT_FALSE(comptes.empty()) << journal.substr(journal.size() > 3000 ? journal.size() - 3000 : 0);
   bool nommees = false;
-  for (const std::string& c : comptes) nommees = nommees || (c.find(" (adresses : ") != std::string::npos && c.find("127.9.0.") != std::string::npos);
+  for (const std::string& c : comptes) nommees = nommees || c.find(" (adresses : 127.0.7.") != std::string::npos;
   EXPECT_TRUE(nommees) << comptes.front();
 
   // The owner's login and logout, the logout naming the user the login names.
