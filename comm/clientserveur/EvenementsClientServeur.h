@@ -35,7 +35,8 @@ SOLVARA_EVENEMENT_CS(TEvenementErreurSocketTCP, TErrorEvent, Integer, Integer, c
 // A change of the connected-clients table: its kind and the connections concerned.
 SOLVARA_EVENEMENT_CS(TEvenementChangementsClientsConnectes, TypeGenreChangementTableCommunication,
                      const TypeTableauInfosConnexions&)
-// Connections that went before they spoke, never in the table (the intake's), since the last time.
-SOLVARA_EVENEMENT_CS(TEvenementConnexionsMuettes, UInt64)
+// Connections that went before they spoke, never in the table (the intake's), since the last time,
+// and the addresses that had the most of them (TCommunicationTcpServeur::SurConnexionsMuettes).
+SOLVARA_EVENEMENT_CS(TEvenementConnexionsMuettes, UInt64, const TCommunicationTcpServeur::TypeSourcesMuettes&)
 
 #undef SOLVARA_EVENEMENT_CS

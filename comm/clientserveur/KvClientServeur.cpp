@@ -128,7 +128,9 @@ void TKvClientServeur::BrancherTcp() {
                                                 const TypeTableauInfosConnexions& AInfos) {
     Lever<TEvenementChangementsClientsConnectes>(AChangement, AInfos);
   };
-  FTcp->SurConnexionsMuettes = [this](UInt64 ANombre) { Lever<TEvenementConnexionsMuettes>(ANombre); };
+  FTcp->SurConnexionsMuettes = [this](UInt64 ANombre, const TCommunicationTcpServeur::TypeSourcesMuettes& ASources) {
+    Lever<TEvenementConnexionsMuettes>(ANombre, ASources);
+  };
   FTcp->SurErreurSocket = [this](TCommunicationTcpServeur&, TSocketConnexion* s, TErrorEvent e, Integer& c) { ErreurSocket(s, e, c); };
   FTcp->SurTraitementOrdreReseauAutorise = [this](Integer i, const String& n, Integer a, Integer l) {
     return SurTraitementOrdreReseauAutorise ? SurTraitementOrdreReseauAutorise(i, n, a, l) : OrdreAutorise(i, n, a, l);

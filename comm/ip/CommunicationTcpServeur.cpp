@@ -255,6 +255,7 @@ void TCommunicationTcpServeur::DemarrerAccueil() {
 void TCommunicationTcpServeur::PrendreCharges() {
   if (!FAccueil) return;
   for (const TAccueilTcp::TCharge& c : FAccueil->PrendreCharges()) {
+    FSourcesMuettes.Ajouter(c.Adresse.sin_addr.s_addr, c.Connexions);
     // A source a connection logged in from lately is not shut out by connections that never sent
     // a valid first frame (a local account's bad bytes from 127.0.0.1): the intake closed and
     // counted them; its failed identifications and authentications still count.
@@ -1861,8 +1862,22 @@ void TCommunicationTcpServeur::RendreApresAffluence() {
 void TCommunicationTcpServeur::ControlerActiviteClients() {
   const TDateTime maintenant = Horloge();
   JournaliserRefusAcceptation(maintenant);
-  if (FAccueil && SurConnexionsMuettes)
-    if (const UInt64 muettes = FAccueil->PrendreFermeesSilencieuses()) SurConnexionsMuettes(muettes);
+  const UInt64 muettes = FAccueil ? FAccueil->PrendreFermeesSilencieuses() : 0;
+  if (muettes != 0 && SurConnexionsMuettes) {
+    TypeSourcesMuettes sources;
+    for (const auto& [adresse, nombre] : FSourcesMuettes.Premiers(kSourcesMuettesNommees)) {
+      TSourceMuette s;
+      s.Adresse.sin_family = AF_INET;
+      s.Adresse.sin_addr.s_addr = adresse;
+      s.Connexions = std::min(nombre, muettes);
+      sources.push_back(s);
+    }
+    SurConnexionsMuettes(muettes, sources);
+  }
+  FSourcesMuettes.Vider();
+  // They went too: a flood of them gives its heap back as the table's departures do (the intake's
+  // records and buffers, the charges and their bookkeeping here).
+  FPartiesDepuisControle += static_cast<std::size_t>(std::min<UInt64>(muettes, 1u << 30));
   RendreApresAffluence();
   std::erase_if(FNoticesParAdresse, [&](const auto& ANotice) {
     return (maintenant - ANotice.second) * SecondesParJour >= DelaiNoticesParAdresseSecondes;

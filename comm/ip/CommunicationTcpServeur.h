@@ -30,6 +30,7 @@
 #include "comm/ip/LimiteAcceptations.h"
 #include "comm/ip/PlacesAvantLogin.h"
 #include "comm/securite/JournalSecurite.h"
+#include "foundation/support/PlusFrequents.h"
 
 class TSocketConnexion;
 class TSocketEcoute;
@@ -73,8 +74,16 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
                      const TypeTableauInfosConnexions& AInfosConnexions)>
       SurChangementsClientsConnectes;
   // Connections the intake closed before they spoke (their peer left, or stayed silent): they never
-  // reach the table, so they are only counted, told at each activity check when some went.
-  std::function<void(UInt64 ANombre)> SurConnexionsMuettes;
+  // reach the table, so they are only counted, told at each activity check when some went, with
+  // the addresses that had the most of those it charged (those that sent some bytes), each with
+  // its number, the most first (at most kSourcesMuettesNommees).
+  struct TSourceMuette {
+    sockaddr_in Adresse{};
+    UInt64 Connexions = 0;
+  };
+  using TypeSourcesMuettes = std::vector<TSourceMuette>;
+  static constexpr std::size_t kSourcesMuettesNommees = 5;
+  std::function<void(UInt64 ANombre, const TypeSourcesMuettes& ASources)> SurConnexionsMuettes;
   // A network order a connection may run (bytes: reply expected, then the order in request form).
   std::function<void(TCommunicationTcpServeur& ASender, const sockaddr_in& AAdresseEmetteur, const TypeInfosEchange& AInfosEchange,
                      const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
@@ -433,6 +442,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // lately (SourceLogueeRecemment).
   void PrendreCharges();
   bool SourceLogueeRecemment(in_addr_t AAdresse) const;
+  // The addresses of the connections the intake charged since the last activity check, the most
+  // charged followed in bounded memory.
+  TPlusFrequents<in_addr_t> FSourcesMuettes{1024};
   // The connections the intake hands over, a batch at a time.
   void PrendreArrivees();
   void DemarrerAccueil();
@@ -691,8 +703,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   UInt64 FRefusAcceptationAJournaliser = 0;
   TDateTime FRefusAcceptationJournalise = 0;
   void JournaliserRefusAcceptation(TDateTime AMaintenant);
-  // The records removed since the last 10 s check: when hundreds went, the allocator's free pages
-  // are given back.
+  // The records removed since the last 10 s check, and the connections the intake closed before
+  // they spoke: when hundreds went, the allocator's free pages are given back.
   std::size_t FPartiesDepuisControle = 0;
   void RendreApresAffluence();
   // The identifiers each relay may still ask for at once, counted at an instant (seconds).

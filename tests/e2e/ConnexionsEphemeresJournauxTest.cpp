@@ -3,7 +3,8 @@
 // peers that log in and those whose identification is refused meanwhile, and the owner's logins
 // after it, have their lines in the day's "Communication" file, the flood's connections only a
 // count; forty addresses shut out at once leave the event journal a minute's lines of them and
-// the count of the others.
+// the count of the others; the count of connections that never sent a whole first frame names the
+// addresses that sent the most.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -137,6 +138,43 @@ TEST_F(ConnexionsEphemeresJournaux, DeCinqMilleAdressesNouvellesLesLignesDesAutr
 
 TEST_F(ConnexionsEphemeresJournaux, DeDeuxMilleAdressesRepriseesLesLignesDesAutresPairsSontEcrites) {
   UneMinuteDeConnexionsFermees(2000);
+}
+
+// Connections that send one byte of a first frame and close, 60 from one address, 25 from another,
+// 3 from each of ten more: the count of their lines, which never reach the journal one by one,
+// names the addresses that sent the most, the most first, each with its number of lines.
+TEST_F(ConnexionsEphemeresJournaux, LeCompteDesConnexionsMuettesNommeLesAdressesQuiEnOntEnvoyeLePlus) {
+  const pid_t controleur = Demarrer();
+  const auto unOctet = [&](const std::string& ASource) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, ASource.c_str(), &a.sin_addr);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    a.sin_port = htons(static_cast<uint16_t>(FPort));
+    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    const char octet = 0;
+    const bool envoye = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::send(s, &octet, 1, MSG_NOSIGNAL) == 1;
+    ::close(s);
+    return envoye;
+  };
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(unOctet("127.11.0.1"));
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(unOctet("127.11.0.2"));
+  for (int a = 3; a < 13; ++a)
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(unOctet("127.11.0." + std::to_string(a)));
+  // The count comes by itself on the minute.
+  std::string ligne;
+  for (const auto limite = Horloge::now() + std::chrono::seconds(100); ligne.empty() && Horloge::now() < limite;) {
+    const std::string journal = JournalCommunication();
+    if (const std::size_t p = journal.find(" (adresses : 127.11."); p != std::string::npos)
+      ligne = journal.substr(p, journal.find("\r\n", p) - p);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(ligne.rfind(" (adresses : 127.11.0.1 (", 0), 0u) << ligne;
+  EXPECT_NE(ligne.find("), 127.11.0.2 ("), std::string::npos) << ligne;
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
 }
 
 // Forty addresses shut out together (three refused identifications each reach the limit of an

@@ -2,13 +2,16 @@
 // controller. With the bounded share of the peers not logged in spent (the day's file found past
 // three quarters of its part of the cap, as a flood leaves it), refused identifications from fresh
 // addresses and a guesser's wrong passwords and unknown logins each have their own line; the lines
-// left out are counted by a line naming their first addresses; a logout names its user. A client
+// left out are counted by a line naming the addresses that left out the most; a logout names its
+// user. Past seven eighths of the file, a wrong password for an existing account still has its
+// line, and the count names the account with its tries and addresses. A client
 // behind a relay is named with its relay and its real address, and its lines are charged to the
 // relay's address: a relay naming the owner's address takes none of the owner's lines.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -149,12 +152,13 @@ TEST_F(JournalRefusTcp, ChaqueRefusASaLigneQuandLaPartDesAutresEstPrise) {
     else
       EXPECT_EQ(Lignes(journal, kEchecIdentification, connexion + " Cause = Login inconnu"), 1u) << connexion;
   }
-  // Their establishments and ends were in the share: counted, with their first addresses.
+  // Their establishments and ends were in the share: counted, with the addresses that left out the
+  // most, the guesser's (its two connections' five lines each, the flood's two each) first.
   EXPECT_EQ(Lignes(journal, "[00-02]Connexion \xC3\xA9tablie ", "(@127.9.0."), 0u);
   const std::vector<std::string> comptes = LignesCompte(journal);
   ASSERT_FALSE(comptes.empty()) << journal.substr(journal.size() > 3000 ? journal.size() - 3000 : 0);
   bool nommees = false;
-  for (const std::string& c : comptes) nommees = nommees || (c.find(" (adresses : ") != std::string::npos && c.find("127.9.0.") != std::string::npos);
+  for (const std::string& c : comptes) nommees = nommees || c.find(" (adresses : 127.0.7.") != std::string::npos;
   EXPECT_TRUE(nommees) << comptes.front();
 
   // The owner's login and logout, the logout naming the user the login names.
@@ -167,6 +171,60 @@ TEST_F(JournalRefusTcp, ChaqueRefusASaLigneQuandLaPartDesAutresEstPrise) {
   EXPECT_EQ(Lignes(journal, "[03-00]Login de l'utilisateur " + utilisateur + " (genre ", connexion + " en mode "), 1u);
   EXPECT_EQ(Lignes(journal, "[04-00]Delogin de l'utilisateur \"" + utilisateur + "\" sur la connexion " + connexion + ".", ""), 1u)
       << journal.substr(0, 3000);
+}
+
+// The day's file found past seven eighths of its part of the cap: refusals have no room left in it.
+// Beside refused identifications from fresh addresses, a guesser gives SPR a wrong password from
+// a fresh address again and again: each try has its line, the flood's refusals none, and the count
+// of the lines left out names the account tried with its tries and the addresses they came from.
+TEST_F(JournalRefusTcp, PasseLesSeptHuitiemesChaqueMauvaisMotDePasseDUnCompteASaLigne) {
+  pid_t controleur = Demarrer();
+  const fs::path fichier = FichierDuJour();
+  ASSERT_FALSE(fichier.empty());
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  ASSERT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  const std::uintmax_t prerempli = kPlafondJourRefus * 9 / 10;
+  fs::resize_file(fichier, prerempli);
+  controleur = Demarrer();
+
+  std::atomic<bool> fin{false};
+  std::atomic<int> refusees{0};
+  std::vector<std::thread> flot;
+  for (int f = 0; f < 2; ++f)
+    flot.emplace_back([&, f] {
+      for (int n = f; !fin; n += 2)
+        if (IdentificationRefusee("127.9." + std::to_string(n / 250) + "." + std::to_string(1 + n % 250))) ++refusees;
+    });
+  while (refusees < 10) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  constexpr int kEssais = 20;
+  std::vector<std::pair<Integer, std::string>> essais;
+  for (int g = 0; g < kEssais; ++g) {
+    const std::string source = "127.0.8." + std::to_string(1 + g);
+    const auto mauvais = MotDePasseRefuse(source);
+    EXPECT_TRUE(mauvais) << source;
+    if (mauvais) essais.emplace_back(*mauvais, source);
+  }
+  fin = true;
+  for (std::thread& t : flot) t.join();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+
+  const std::string journal = FinDuJournal(fichier, prerempli);
+  for (const auto& [ident, source] : essais)
+    EXPECT_EQ(Lignes(journal, kEchecAuthentification, "#" + std::to_string(ident) + " (@" + source + "). Cause = Mot de passe incorrect"),
+              1u)
+        << source;
+  EXPECT_EQ(Lignes(journal, kEchecIdentification, "(@127.9."), 0u);
+  // Each try named in a count, with its address.
+  static const std::regex essaye("\"SPR\" ([0-9]+) essais de ([0-9]+) adresses");
+  long tries = 0, adresses = 0;
+  for (const std::string& c : LignesCompte(journal))
+    for (std::sregex_iterator i(c.begin(), c.end(), essaye), f; i != f; ++i) {
+      tries += std::stol((*i)[1]);
+      adresses += std::stol((*i)[2]);
+    }
+  EXPECT_EQ(tries, static_cast<long>(essais.size())) << journal.substr(journal.size() > 3000 ? journal.size() - 3000 : 0);
+  EXPECT_EQ(adresses, static_cast<long>(essais.size()));
 }
 
 // With the blacklist off (security level 1), a relay of 127.60.0.1 asks for clients "at"

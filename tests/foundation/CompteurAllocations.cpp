@@ -111,4 +111,9 @@ TMesureAllocations::~TMesureAllocations() { gActif = false; }
 
 std::size_t TMesureAllocations::Pic() const { return static_cast<std::size_t>(gPic.load()); }
 
+std::size_t TMesureAllocations::Courant() const {
+  const long long courant = gCourant.load();
+  return courant > 0 ? static_cast<std::size_t>(courant) : 0;
+}
+
 }  // namespace essai

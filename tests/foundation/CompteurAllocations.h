@@ -12,8 +12,10 @@ class TMesureAllocations {
   ~TMesureAllocations();
   TMesureAllocations(const TMesureAllocations&) = delete;
   TMesureAllocations& operator=(const TMesureAllocations&) = delete;
-  // The peak, in bytes, since the measure began.
+  // The peak, in bytes, since the measure began; what is held now above what was held then (0
+  // when less).
   std::size_t Pic() const;
+  std::size_t Courant() const;
 };
 
 }  // namespace essai

@@ -9,6 +9,7 @@
 
 #include "foundation/support/String.h"
 #include "tests/comm/ClientTcpEssai.h"
+#include "tests/foundation/CompteurAllocations.h"
 #include "tests/foundation/parametres/DossierParametres.h"
 #include "web/traceurtcp/TraceurEvenementsTcp.h"
 
@@ -90,6 +91,12 @@ class TraceurEvenementsTcp : public DossierParametres {
   void Loguer(Integer AIdent) {
     if (TypeClientIP* c = Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(AIdent)) c->StrIdentiteClient = u"Superviseur";
     Lever<TEvenementReponseLogin>(false, AIdent, Byte(0), 5u, 0u, false, DemandeModif, AutoriseModif, LoginOk);
+  }
+  // A connection from ASource, another address of the loopback, once it has its identifier.
+  std::unique_ptr<Client> ConnecterDepuis(const char* ASource) {
+    auto c = std::make_unique<Client>("127.0.0.1", Kv->CommunicationTcp()->PortNum(), ASource);
+    EXPECT_TRUE(c->Recevoir(App)) << ASource;
+    return c;
   }
   // Its identification refused for an unknown login.
   void Refuser(Integer AIdent) { Lever<TEvenementReponseIdentification>(false, AIdent, Byte(0), 0u, 0u, NonAutorise, LoginInconnu); }
@@ -308,6 +315,9 @@ TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) 
   ASSERT_FALSE(Lignes(lendemain).empty());
   EXPECT_EQ(Lignes(lendemain).front(), "02/05/2031 10:00:00:000 : [00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 1 "
                                        "connexions établies.");
+  // The journal asks its clock until the tracer goes: it goes with the clock.
+  c.reset();
+  Traceur = nullptr;
 }
 
 // Peers that connect and go without a word write nothing: their lines are counted, and the count
@@ -357,6 +367,69 @@ TEST_F(TraceurEvenementsTcp, PeersThatGoWithoutAWordAreCountedAndThoseThatSpeakA
     usleep(5000);
   }
   EXPECT_EQ(Texte().back().rfind("200 lignes non journalisées depuis ", 0), 0u) << Texte().back();
+}
+
+// With the day's file past seven eighths, refusals are counted, but each wrong password given for
+// an existing account has its line; the count names the addresses that left out the most lines
+// (the intake's silent connections under the addresses it names) and the accounts tried, and comes
+// two minutes after the first line left out, not on the minute, the share being spent.
+TEST_F(TraceurEvenementsTcp, PastSevenEighthsWrongPasswordsAreWrittenAndTheCountNamesTheAccounts) {
+  auto& maintenant = Maintenant = std::chrono::steady_clock::now();
+  constexpr std::size_t kPart = (1 << 20) / 5;
+  const std::filesystem::path jour = FichierDuJour();
+  std::filesystem::create_directories(jour.parent_path());
+  std::ofstream(jour, std::ios::binary) << std::string(kPart * 9 / 10, 'x') << "\r\n";
+  Creer_(nullptr);
+  Traceur->Journal().SetHorlogePartBornee([&] { return maintenant; });
+  Traceur->Journal().SetTailleMaxMio(1);
+  Activer();
+  std::vector<std::unique_ptr<Client>> clients;
+  Integer ident = 0;
+  for (int i = 0; i < 20; ++i) {
+    clients.push_back(ConnecterDepuis("127.0.0.2"));
+    Refuser(++ident);
+  }
+  std::vector<Integer> devin;
+  for (int i = 0; i < 6; ++i) {
+    clients.push_back(ConnecterDepuis(("127.0.0." + std::to_string(3 + i)).c_str()));
+    devin.push_back(++ident);
+    Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(ident)->Login.SetValeur(u"SPR");
+    Lever<TEvenementReponseAuthentification>(false, ident, Byte(0), 5u, 0u, NonAutorise, MotDePasseIncorrect);
+  }
+  TCommunicationTcpServeur::TypeSourcesMuettes muettes(1);
+  muettes[0].Adresse = AdresseIPv4("127.0.0.9", 0);
+  muettes[0].Connexions = 30;
+  Kv->GestionnaireEvenements().GetInvocateur<TEvenementConnexionsMuettes>()->Instance()(nullptr, UInt64(40), muettes);
+
+  const auto compte = [&] {
+    const std::vector<std::string> t = Texte();
+    for (const std::string& l : t)
+      if (l.find(" lignes non journalisées depuis ") != std::string::npos) return l;
+    return std::string();
+  };
+  const std::vector<std::string> t = Texte();
+  for (Integer i : devin)
+    EXPECT_EQ(std::count(t.begin(), t.end(),
+                         "[02-01]Échec d'authentification sur la connexion #" + std::to_string(i) + " (@127.0.0." +
+                             std::to_string(3 + (i - devin.front())) + "). Cause = Mot de passe incorrect"),
+              1)
+        << i;
+  EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& L) { return L.rfind("[01-01]", 0) == 0; }), 0);
+  // Not on the minute: the share is spent.
+  maintenant += std::chrono::seconds(61);
+  Traceur->Journal().EcrireCompteEchu();
+  EXPECT_EQ(compte(), "");
+  maintenant += TTraceurEvenementsTcp::kIntervalleCompteMax - std::chrono::seconds(60);
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (compte().empty() && std::chrono::steady_clock::now() < fin) {
+    App.ProcessMessages();
+    usleep(5000);
+  }
+  // The silent connections' two lines each, 127.0.0.2's refusals and establishments, and each
+  // guesser's establishment and identification kept.
+  const std::string ligne = compte();
+  EXPECT_EQ(ligne.find(" (adresses : 127.0.0.9 (60), 127.0.0.2 (40), 127.0.0.3 ("), ligne.find(" (adresses : ")) << ligne;
+  EXPECT_NE(ligne.find(" (comptes essayés : \"SPR\" 6 essais de 6 adresses)"), std::string::npos) << ligne;
 }
 
 // The bounded share is per source: one address whose connections are refused again and again does
@@ -436,9 +509,9 @@ TEST(PartBorneeJournal, TheShareComesBackThroughTheDay) {
   EXPECT_FALSE(part.Prendre(true, u"192.0.2.1"));
   TPartBorneeJournal::TCompte compte;
   maintenant += std::chrono::seconds(61);
-  EXPECT_FALSE(part.CompteEchu(true, compte));
+  EXPECT_FALSE(part.CompteEchu(TPartBorneeJournal::kIntervallePartPrise, compte));
   maintenant += std::chrono::seconds(3600 - 61);
-  ASSERT_TRUE(part.CompteEchu(true, compte));
+  ASSERT_TRUE(part.CompteEchu(TPartBorneeJournal::kIntervallePartPrise, compte));
   EXPECT_EQ(compte.Nombre, 1);
   // An hour after it was spent: a 24th of the half comes back, and goes again.
   EXPECT_FALSE(part.Epuisee(kPart));
@@ -456,9 +529,9 @@ TEST(PartBorneeJournal, TheShareComesBackThroughTheDay) {
   // Lines the owner leaves out itself are told on the minute with the others.
   part.Ecarter(3);
   EXPECT_FALSE(part.Prendre(true));
-  EXPECT_FALSE(part.CompteEchu(false, compte));
+  EXPECT_FALSE(part.CompteEchu(std::chrono::seconds(0), compte));
   maintenant += TPartBorneeJournal::kIntervalle;
-  ASSERT_TRUE(part.CompteEchu(false, compte));
+  ASSERT_TRUE(part.CompteEchu(std::chrono::seconds(0), compte));
   EXPECT_EQ(compte.Nombre, 4);
 }
 
@@ -486,10 +559,12 @@ TEST(PartBorneeJournal, RefusalsHaveTheirOwnBoundsAndRelaysPeersAreChargedToTheR
   EXPECT_FALSE(part.PrendreRefus(true, u"203.0.113.10"));
   maintenant += std::chrono::seconds(60);
   TPartBorneeJournal::TCompte compte;
-  ASSERT_TRUE(part.CompteEchu(false, compte));
+  ASSERT_TRUE(part.CompteEchu(std::chrono::seconds(0), compte));
   EXPECT_EQ(compte.Nombre, 1 + 5 + (400 - (5 * 60 - kMinute)) + 1 + 1);
+  // The source that left out the most first, with its number.
   ASSERT_EQ(compte.Sources.size(), TPartBorneeJournal::kSourcesNommees);
-  EXPECT_EQ(Utf8Encode(compte.Sources[0]), "192.0.2.1");
+  EXPECT_EQ(Utf8Encode(compte.Sources[0].first), "192.0.2.1");
+  EXPECT_EQ(compte.Sources[0].second, 6u);
   EXPECT_TRUE(compte.AutresSources);
 
   // A new minute: a relay's peers at 192.0.2.50 each have their minute under the relay, ten of
@@ -508,9 +583,90 @@ TEST(PartBorneeJournal, RefusalsHaveTheirOwnBoundsAndRelaysPeersAreChargedToTheR
   for (Integer e = 0; e < kMinute; ++e) ecrits += part.Prendre(false, u"192.0.2.50") ? 1 : 0;
   EXPECT_EQ(ecrits, kMinute);
   maintenant += std::chrono::seconds(60);
-  ASSERT_TRUE(part.CompteEchu(false, compte));
+  ASSERT_TRUE(part.CompteEchu(std::chrono::seconds(0), compte));
+  // The three peers left out a minute each, the peer at 192.0.2.50 three, the relay's address one.
+  using TNomme = std::pair<String, std::uint64_t>;
+  EXPECT_EQ(compte.Sources, (std::vector<TNomme>{{u"10.0.0.10 par le relais 127.60.0.1", kMinute},
+                                                  {u"10.0.0.11 par le relais 127.60.0.1", kMinute},
+                                                  {u"10.0.0.9 par le relais 127.60.0.1", kMinute},
+                                                  {u"192.0.2.50 par le relais 127.60.0.1", 3},
+                                                  {u"127.60.0.1", 1}}));
+}
+
+// Past the refusals' bounds (the file past its last eighth), a wrong password for an existing
+// account is written by the account's own part: its burst at once, then one every 10 s, each
+// account its own, none once the file is past its last sixteenth. The count names the accounts
+// tried meanwhile, the most tried first, with their tries and addresses, whether their lines were
+// written or not; and comes after the delay the journal gives.
+TEST(PartBorneeJournal, AWrongPasswordOfAnAccountHasTheAccountsPartAndTheCountNamesTheAccounts) {
+  auto maintenant = std::chrono::steady_clock::now();
+  TPartBorneeJournal part([&] { return maintenant; });
+  const auto source = [](int AIndice) { return Utf8Decode("198.51.100." + std::to_string(AIndice)); };
+  const int rafale = static_cast<int>(TEssaisComptes::kRafale);
+  // A flood of refusals left out first: the count is under way.
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(part.PrendreRefus(true, u"192.0.2.1"));
+  int ecrits = 0;
+  for (int i = 0; i < rafale + 5; ++i) ecrits += part.PrendreEchecCompte(true, false, u"SPR", source(i)) ? 1 : 0;
+  EXPECT_EQ(ecrits, rafale);
+  maintenant += std::chrono::seconds(10);
+  EXPECT_TRUE(part.PrendreEchecCompte(true, false, u"SPR", source(1)));
+  EXPECT_FALSE(part.PrendreEchecCompte(true, false, u"SPR", source(2)));
+  // Another account has its own part; none once the file has no room for them.
+  EXPECT_TRUE(part.PrendreEchecCompte(true, false, u"PROF", source(1)));
+  EXPECT_FALSE(part.PrendreEchecCompte(true, true, u"ADMIN", source(1)));
+  // Before the refusals' bounds are spent, they write it and spend nothing of the account's part.
+  EXPECT_TRUE(part.PrendreEchecCompte(false, true, u"ADMIN", source(7)));
+
+  TPartBorneeJournal::TCompte compte;
+  constexpr std::chrono::seconds kDelai{120};
+  maintenant += std::chrono::seconds(100);
+  EXPECT_FALSE(part.CompteEchu(kDelai, compte));
+  maintenant += std::chrono::seconds(10);
+  ASSERT_TRUE(part.CompteEchu(kDelai, compte));
+  EXPECT_EQ(compte.Nombre, 50 + 5 + 1 + 1);
   ASSERT_FALSE(compte.Sources.empty());
-  EXPECT_EQ(Utf8Encode(compte.Sources[0]), "192.0.2.50 par le relais 127.60.0.1");
+  EXPECT_EQ(compte.Sources[0], (std::pair<String, std::uint64_t>{u"192.0.2.1", 50}));
+  ASSERT_EQ(compte.Comptes.size(), 3u);
+  const auto nomme = [](const TEssaisComptes::TCompteEssaye& C) {
+    return Utf8Encode(C.Compte) + " " + std::to_string(C.Essais) + "/" + std::to_string(C.Adresses);
+  };
+  EXPECT_EQ(nomme(compte.Comptes[0]), "SPR " + std::to_string(rafale + 7) + "/" + std::to_string(rafale + 5));
+  EXPECT_EQ(nomme(compte.Comptes[1]), "ADMIN 2/2");
+  EXPECT_EQ(nomme(compte.Comptes[2]), "PROF 1/1");
+  EXPECT_FALSE(compte.AutresComptes);
+  // The next count starts afresh: a try while none is under way is written and named nowhere.
+  EXPECT_TRUE(part.PrendreEchecCompte(false, false, u"SPR", source(3)));
+  EXPECT_FALSE(part.PrendreRefus(true, u"192.0.2.1"));
+  ASSERT_TRUE(part.CompteEchu(kDelai, compte, true));
+  EXPECT_TRUE(compte.Comptes.empty());
+}
+
+// A flood of lines left out from 200,000 addresses, and wrong passwords for 10,000 accounts, hold a
+// bounded heap while they come (the sources and accounts followed, not all of them: under 2 MiB,
+// where following each would take tens), and once the count is told and the accounts' parts are
+// whole again, what they held is given back (under 4 KiB kept).
+TEST(PartBorneeJournal, AFloodsBookkeepingIsBoundedAndGivenBack) {
+  auto maintenant = std::chrono::steady_clock::now();
+  TPartBorneeJournal part([&] { return maintenant; });
+  // The counters of the minutes, made at the first source, are a fixed table.
+  EXPECT_TRUE(part.PrendreRefus(false, u"192.0.2.1"));
+  TPartBorneeJournal::TCompte compte;
+  essai::TMesureAllocations mesure;
+  for (int i = 0; i < 200000; ++i)
+    part.PrendreRefus(true, Utf8Decode("10." + std::to_string(i >> 16) + "." + std::to_string((i >> 8) & 255) + "." +
+                                       std::to_string(i & 255)));
+  for (int i = 0; i < 10000; ++i) part.PrendreEchecCompte(true, false, Utf8Decode("compte" + std::to_string(i)), u"192.0.2.2");
+  EXPECT_LT(mesure.Pic(), std::size_t{2} << 20);
+  maintenant += std::chrono::seconds(61);
+  ASSERT_TRUE(part.CompteEchu(std::chrono::seconds(0), compte));
+  EXPECT_EQ(compte.Nombre, 200000 + 10000 - static_cast<int>(TEssaisComptes::kComptesSuivis));
+  EXPECT_EQ(compte.Comptes.size(), TPartBorneeJournal::kComptesNommes);
+  EXPECT_TRUE(compte.AutresComptes);
+  compte = TPartBorneeJournal::TCompte{};
+  // Asked again at the next event, the parts whole by then.
+  maintenant += std::chrono::minutes(5);
+  EXPECT_FALSE(part.CompteEchu(std::chrono::seconds(0), compte));
+  EXPECT_LT(mesure.Courant(), std::size_t{4096});
 }
 
 // An address is its own source; IPv6 addresses of one /64 are one source, an IPv4 address

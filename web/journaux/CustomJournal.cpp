@@ -1,6 +1,7 @@
 #include "web/journaux/CustomJournal.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include "foundation/support/DateTime.h"
@@ -123,6 +124,16 @@ bool TCustomJournal::RefusPris() {
   return plafond > 0 && FOctetsFichier >= plafond - plafond / 8;
 }
 
+bool TCustomJournal::EchecComptePris() {
+  const Int64 plafond = PlafondFichier();
+  return plafond > 0 && FOctetsFichier >= plafond - plafond / 16;
+}
+
+std::chrono::seconds TCustomJournal::DelaiCompte() {
+  if (EchecComptePris()) return std::chrono::hours(1);
+  return PartPrise() ? FIntervallePartPrise : std::chrono::seconds(0);
+}
+
 void TCustomJournal::Ecarter(Integer ANombre, const String& ASource, const String& ASousCle) {
   if (FActif) FPart.Ecarter(ANombre, ASource, ASousCle);
 }
@@ -136,17 +147,27 @@ void TCustomJournal::EcrireCompteEchu(bool AMaintenant) {
     FOctetsFichier = std::max<Int64>(fj::TailleFichier(fichier), 0);
   }
   TPartBorneeJournal::TCompte compte;
-  if (!FPart.CompteEchu(PartPrise(), compte, AMaintenant)) return;
+  if (!FPart.CompteEchu(DelaiCompte(), compte, AMaintenant)) return;
   // Stamped once, as the line saying the file is full.
   const bool enPartBornee = FEnPartBornee;
   FEnPartBornee = true;
   try {
     String message = MessageNonEcrits(compte.Nombre, FormatDateTime(u"hh:nn:ss", compte.Depuis));
-    // The first sources left out, when they are known.
+    // The sources that left out the most, when they are known, and the accounts tried.
     if (!compte.Sources.empty()) {
       String sources;
-      for (const String& source : compte.Sources) sources += (sources.empty() ? u"" : u", ") + source;
+      for (const auto& [source, nombre] : compte.Sources)
+        sources += Format(u"%s%s (%d)", {String(sources.empty() ? u"" : u", "), source,
+                                         static_cast<Int64>(std::min<std::uint64_t>(nombre, INT64_MAX))});
       message += Format(u" (adresses : %s%s)", {sources, String(compte.AutresSources ? u", ..." : u"")});
+    }
+    if (!compte.Comptes.empty()) {
+      String comptes;
+      for (const TEssaisComptes::TCompteEssaye& c : compte.Comptes)
+        comptes += Format(u"%s\"%s\" %d essais de %s%d adresses", {String(comptes.empty() ? u"" : u", "), c.Compte,
+                                                                  c.Essais, String(c.AuMoins ? u"au moins " : u""),
+                                                                  c.Adresses});
+      message += Format(u" (comptes essayés : %s%s)", {comptes, String(compte.AutresComptes ? u", ..." : u"")});
     }
     EcrireDansFichier(LigneDuJournal(message));
   } catch (...) {
@@ -155,12 +176,15 @@ void TCustomJournal::EcrireCompteEchu(bool AMaintenant) {
   FEnPartBornee = enPartBornee;
 }
 
-bool TCustomJournal::OuvrirEvenement(TypePartEvenement APart, const String& ASource, const String& ASousCle) {
+bool TCustomJournal::OuvrirEvenement(TypePartEvenement APart, const String& ASource, const String& ASousCle,
+                                     const String& ACompte) {
   FEnPartBornee = false;
   if (!FActif) return false;
   EcrireCompteEchu();
   if (APart == PE_Libre) return true;
   if (APart == PE_Refus) return FPart.PrendreRefus(RefusPris(), ASource, ASousCle);
+  if (APart == PE_EchecCompte)
+    return FPart.PrendreEchecCompte(RefusPris(), EchecComptePris(), ACompte, ASource, ASousCle);
   if (!FPart.Prendre(PartPrise(), ASource, ASousCle)) return false;
   FEnPartBornee = true;
   return true;

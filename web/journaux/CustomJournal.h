@@ -7,6 +7,7 @@
 // PartsDuPlafond (the files of the days before keep the rest), and one that reaches that takes
 // one line saying it is full, then nothing more; the administration journal is told once.
 // Descendants give the current file and write the lines. Main thread only.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,16 +88,19 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   // A refusal (PE_Refus: a peer's identification or password refused) takes nothing of the share:
   // it is written while TPartBorneeJournal::PrendreRefus lets it for its source, and while the file
   // has more than its last eighth left (kept for the others), whatever the others spent; the
-  // others are counted with the events of the share. ASousCle: the address a relay gave for its
-  // peer, ASource being the relay's.
-  enum TypePartEvenement : Byte { PE_Libre, PE_Bornee, PE_Refus };
+  // others are counted with the events of the share. A failed try on an existing account
+  // (PE_EchecCompte, ACompte naming it) is written as a refusal, else by the account's own part
+  // (TEssaisComptes) while the file has more than its last sixteenth left (kept for the others),
+  // and is named in the count. ASousCle: the address a relay gave for its peer, ASource being the
+  // relay's.
+  enum TypePartEvenement : Byte { PE_Libre, PE_Bornee, PE_Refus, PE_EchecCompte };
   class TEvenementOuvert {
    public:
     TEvenementOuvert(TCustomJournal& AJournal, bool ABornee, const String& ASource = String())
         : TEvenementOuvert(AJournal, ABornee ? PE_Bornee : PE_Libre, ASource) {}
     TEvenementOuvert(TCustomJournal& AJournal, TypePartEvenement APart, const String& ASource,
-                     const String& ASousCle = String())
-        : FJournal(AJournal), FEcrire(AJournal.OuvrirEvenement(APart, ASource, ASousCle)) {}
+                     const String& ASousCle = String(), const String& ACompte = String())
+        : FJournal(AJournal), FEcrire(AJournal.OuvrirEvenement(APart, ASource, ASousCle, ACompte)) {}
     ~TEvenementOuvert() { FJournal.FEnPartBornee = false; }
     TEvenementOuvert(const TEvenementOuvert&) = delete;
     TEvenementOuvert& operator=(const TEvenementOuvert&) = delete;
@@ -112,6 +116,10 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   void SetHorlogePartBornee(TPartBorneeJournal::TypeHorloge AHorloge) { FPart = TPartBorneeJournal(std::move(AHorloge)); }
   // The text of the line that tells the events of the bounded share left out.
   virtual String MessageNonEcrits(Integer ANombre, const String& ADepuis);
+  // How long after the first event left out its count is due while the share has no room
+  // (TPartBorneeJournal::kIntervallePartPrise unless set); an hour once the file has no room left
+  // for refusals or failed tries either.
+  void SetIntervalleComptePartPrise(std::chrono::seconds AIntervalle) { FIntervallePartPrise = AIntervalle; }
   // The line that tells the events of the bounded share left out, when it is due now, or at once
   // with AMaintenant (the journal's owner stops), while the journal is on; never raises.
   void EcrireCompteEchu(bool AMaintenant = false);
@@ -168,13 +176,18 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   Integer FTailleMaxMio;
   bool FAdministrable;
   Integer FIndentation = 0;
-  bool OuvrirEvenement(TypePartEvenement APart, const String& ASource, const String& ASousCle);
+  bool OuvrirEvenement(TypePartEvenement APart, const String& ASource, const String& ASousCle, const String& ACompte);
   bool PartPrise();
-  // The file has no room left for refusals: its last eighth is the others'.
+  // The file has no room left for refusals: its last eighth is the others'; for failed tries on
+  // accounts: its last sixteenth.
   bool RefusPris();
+  bool EchecComptePris();
+  // The delay of the count due (TPartBorneeJournal::CompteEchu).
+  std::chrono::seconds DelaiCompte();
 
   TPartBorneeJournal FPart;
   bool FEnPartBornee = false;
+  std::chrono::seconds FIntervallePartPrise = TPartBorneeJournal::kIntervallePartPrise;
   // The current file as last written (or found when first written after a start), and its size.
   String FFichierPart;
   Int64 FOctetsFichier = 0;

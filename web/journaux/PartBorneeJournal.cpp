@@ -109,15 +109,9 @@ void TPartBorneeJournal::CompterNonEcrits(Integer ANombre, std::chrono::steady_c
     FPremierNonEcrit = AMaintenant;
     FFinMinuteNonEcrit = FDebutMinute + kIntervalle;
     FDepuis = Now();
-    FSourcesNonEcrites.clear();
-    FAutresSourcesNonEcrites = false;
   }
   FNonEcrits = ANombre > 0x7FFFFFFF - FNonEcrits ? 0x7FFFFFFF : FNonEcrits + ANombre;
-  if (ASource.empty()) return;
-  const String nom = NomSource(ASource, ASousCle);
-  if (std::find(FSourcesNonEcrites.begin(), FSourcesNonEcrites.end(), nom) != FSourcesNonEcrites.end()) return;
-  if (FSourcesNonEcrites.size() < kSourcesNommees) FSourcesNonEcrites.push_back(nom);
-  else FAutresSourcesNonEcrites = true;
+  if (!ASource.empty()) FSourcesNonEcrites.Ajouter(NomSource(ASource, ASousCle), static_cast<std::uint64_t>(ANombre));
 }
 
 bool TPartBorneeJournal::PrendreSur(TCompteursSources& ACompteurs, const String& ASource, const String& ASousCle) {
@@ -144,20 +138,38 @@ bool TPartBorneeJournal::Prendre(bool APartPrise, const String& ASource, const S
 bool TPartBorneeJournal::PrendreRefus(bool AFichierPris, const String& ASource, const String& ASousCle) {
   const auto maintenant = FHorloge();
   OuvrirMinute(maintenant);
+  if (EssayerRefus(AFichierPris, ASource, ASousCle, maintenant)) return true;
+  CompterNonEcrits(1, maintenant, ASource, ASousCle);
+  return false;
+}
+
+bool TPartBorneeJournal::PrendreEchecCompte(bool ARefusPris, bool ACompteFichierPris, const String& ACompte,
+                                            const String& ASource, const String& ASousCle) {
+  const auto maintenant = FHorloge();
+  OuvrirMinute(maintenant);
+  const bool ecrit = EssayerRefus(ARefusPris, ASource, ASousCle, maintenant) ||
+                     (!ACompteFichierPris && FEssaisComptes.Prendre(ACompte, maintenant));
+  if (!ecrit) CompterNonEcrits(1, maintenant, ASource, ASousCle);
+  // Named in the count under way, whether its line was written or not.
+  if (FNonEcrits > 0) FEssaisComptes.Noter(ACompte, NomSource(ASource, ASousCle));
+  return ecrit;
+}
+
+bool TPartBorneeJournal::EssayerRefus(bool AFichierPris, const String& ASource, const String& ASousCle,
+                                      std::chrono::steady_clock::time_point AMaintenant) {
   // A minute's worth of the rate at most, refilled as it goes.
   const double plein = std::max(FRefusParSeconde, 0.0) * 60;
   if (FRefusDisponibles < 0) {
     FRefusDisponibles = plein;
-  } else if (maintenant > FInstantRefus) {
+  } else if (AMaintenant > FInstantRefus) {
     FRefusDisponibles = std::min(
-        plein, FRefusDisponibles + std::chrono::duration<double>(maintenant - FInstantRefus).count() * FRefusParSeconde);
+        plein, FRefusDisponibles + std::chrono::duration<double>(AMaintenant - FInstantRefus).count() * FRefusParSeconde);
   }
-  FInstantRefus = std::max(FInstantRefus, maintenant);
+  FInstantRefus = std::max(FInstantRefus, AMaintenant);
   if (!AFichierPris && FRefusDisponibles >= 1 && PrendreSur(FCompteursRefus, ASource, ASousCle)) {
     FRefusDisponibles -= 1;
     return true;
   }
-  CompterNonEcrits(1, maintenant, ASource, ASousCle);
   return false;
 }
 
@@ -167,13 +179,24 @@ void TPartBorneeJournal::Ecarter(Integer ANombre, const String& ASource, const S
   CompterNonEcrits(ANombre, maintenant, ASource, ASousCle);
 }
 
-bool TPartBorneeJournal::CompteEchu(bool APartPrise, TCompte& ACompte, bool AMaintenant) {
+bool TPartBorneeJournal::CompteEchu(std::chrono::seconds ADelai, TCompte& ACompte, bool AMaintenant) {
+  const auto maintenant = FHorloge();
+  // The accounts' parts whole again go, once a minute at most (asked before every event).
+  if (maintenant - FElagage >= kIntervalle) {
+    FElagage = maintenant;
+    FEssaisComptes.Elaguer(maintenant);
+  }
   if (FNonEcrits == 0) return false;
-  const auto echeance = APartPrise ? FPremierNonEcrit + kIntervallePartPrise : FFinMinuteNonEcrit;
-  if (!AMaintenant && FHorloge() < echeance) return false;
-  ACompte = TCompte{FNonEcrits, FDepuis, std::move(FSourcesNonEcrites), FAutresSourcesNonEcrites};
+  const auto echeance = ADelai.count() > 0 ? FPremierNonEcrit + ADelai : FFinMinuteNonEcrit;
+  if (!AMaintenant && maintenant < echeance) return false;
+  ACompte = TCompte{};
+  ACompte.Nombre = FNonEcrits;
+  ACompte.Depuis = FDepuis;
+  ACompte.Sources = FSourcesNonEcrites.Premiers(kSourcesNommees);
+  ACompte.AutresSources = FSourcesNonEcrites.Nombre() > kSourcesNommees || FSourcesNonEcrites.AutresOublies();
+  ACompte.Comptes = FEssaisComptes.PrendreResume(kComptesNommes, ACompte.AutresComptes);
   FNonEcrits = 0;
-  FSourcesNonEcrites.clear();
-  FAutresSourcesNonEcrites = false;
+  // What the count held goes back to the system.
+  FSourcesNonEcrites.Vider();
   return true;
 }

@@ -18,17 +18,21 @@
 // kEvenementsParMinute of them a minute on counters of their own, and all sources together the
 // rate of refusals the owner sets (SetRefusParSeconde: what the identifications let through),
 // a minute's worth at most at once, so that a flood of refusals never leaves a later one unwritten
-// for want of bytes the others spent. The events left out (and those the owner leaves out itself,
-// Ecarter) are counted, all sources together, with the first sources they came from, and the count
-// is told in one line once the minute in which the first of them came is over (an hour after it
-// while the share has nothing left). Main thread only.
+// for want of bytes the others spent. A failed try on an existing account (PrendreEchecCompte)
+// past those bounds still has its line within the account's own part (TEssaisComptes). The events
+// left out (and those the owner leaves out itself, Ecarter) are counted, all sources together, with
+// the sources that left out the most (TPlusFrequents) and the accounts tried meanwhile, and the count
+// is told in one line once the minute in which the first of them came is over (later while the
+// share has no room: the delay the journal gives). Main thread only.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "foundation/support/PlusFrequents.h"
 #include "foundation/support/Types.h"
+#include "web/journaux/EssaisComptes.h"
 
 // Events a minute by source, on a fixed table of counters: each source on two counters chosen by a
 // hash keyed at random at creation (so that a source cannot be chosen to fall on another's), the
@@ -56,6 +60,8 @@ class TPartBorneeJournal {
   // For each source.
   static constexpr Integer kEvenementsParMinute = 60;
   static constexpr std::chrono::seconds kIntervalle{60};
+  // The count's delay after the first event left out while the share has no room, unless the
+  // journal sets another.
   static constexpr std::chrono::seconds kIntervallePartPrise{3600};
   // The share's part of a day's file: what the file may hold divided by this.
   static constexpr Integer kPartsDuFichier = 4;
@@ -63,8 +69,11 @@ class TPartBorneeJournal {
   static constexpr std::chrono::hours kRenouvellement{24};
   // All the peers of a relay together, in events of one source.
   static constexpr Integer kMultiplicateurRelais = 10;
-  // The sources the count of the events left out names, the first ones.
+  // The sources the count of the events left out names, those that left out the most, among those
+  // it follows; the accounts it names, the most tried.
   static constexpr std::size_t kSourcesNommees = 5;
+  static constexpr std::size_t kSourcesSuivies = 1024;
+  static constexpr std::size_t kComptesNommes = 5;
 
   explicit TPartBorneeJournal(TypeHorloge AHorloge = nullptr);
 
@@ -84,6 +93,12 @@ class TPartBorneeJournal {
   // Whether one more refusal of ASource (ASousCle as above) may be written now (AFichierPris: the
   // file has no room for it); when not, it is counted.
   bool PrendreRefus(bool AFichierPris, const String& ASource, const String& ASousCle = String());
+  // Whether a failed try on the existing account ACompte from ASource (ASousCle as above) may be
+  // written now: as a refusal (ARefusPris as AFichierPris above), else by the account's own part
+  // (ACompteFichierPris: the file has no room for it either); when not, it is counted. The try is
+  // named in the count by its account while one is under way.
+  bool PrendreEchecCompte(bool ARefusPris, bool ACompteFichierPris, const String& ACompte, const String& ASource,
+                          const String& ASousCle = String());
   // The refusals all sources together may write a second (0: none).
   void SetRefusParSeconde(double ARefusParSeconde) { FRefusParSeconde = ARefusParSeconde; }
   double RefusParSeconde() const { return FRefusParSeconde; }
@@ -93,16 +108,21 @@ class TPartBorneeJournal {
   // How a source is named in the count: its address, or "<given> par le relais <relay>".
   static String NomSource(const String& ASource, const String& ASousCle);
   // The events left out and the moment the first of them came, when their count is due now (at the
-  // end of the minute the first came in, or an hour after it while the share has no room); the
-  // count starts again. AMaintenant: due now whatever the time (the journal's owner stops).
+  // end of the minute the first came in, or ADelai after it when not 0: the share has no room);
+  // the count starts again. AMaintenant: due now whatever the time (the journal's owner stops).
   struct TCompte {
     Integer Nombre = 0;
     TDateTime Depuis = 0;
-    // The first sources left out (at most kSourcesNommees), and whether there were others.
-    std::vector<String> Sources;
+    // The sources that left out the most (at most kSourcesNommees) with their numbers, and
+    // whether there were others.
+    std::vector<std::pair<String, std::uint64_t>> Sources;
     bool AutresSources = false;
+    // The accounts tried since the first (at most kComptesNommes), and whether there were others.
+    std::vector<TEssaisComptes::TCompteEssaye> Comptes;
+    bool AutresComptes = false;
   };
-  bool CompteEchu(bool APartPrise, TCompte& ACompte, bool AMaintenant = false);
+  // Also lets the accounts' parts that are whole again go (once a minute at most).
+  bool CompteEchu(std::chrono::seconds ADelai, TCompte& ACompte, bool AMaintenant = false);
   Integer NonEcrits() const { return FNonEcrits; }
 
  private:
@@ -112,6 +132,9 @@ class TPartBorneeJournal {
                         const String& ASousCle);
   // One more event of ASource (ASousCle) on ACompteurs, when its bounds allow.
   static bool PrendreSur(TCompteursSources& ACompteurs, const String& ASource, const String& ASousCle);
+  // One more refusal within the refusals' bounds, not counted when not.
+  bool EssayerRefus(bool AFichierPris, const String& ASource, const String& ASousCle,
+                    std::chrono::steady_clock::time_point AMaintenant);
 
   TypeHorloge FHorloge;
   std::chrono::steady_clock::time_point FDebutMinute{};
@@ -122,8 +145,9 @@ class TPartBorneeJournal {
   double FRefusParSeconde = 200;
   double FRefusDisponibles = -1;
   std::chrono::steady_clock::time_point FInstantRefus{};
-  std::vector<String> FSourcesNonEcrites;
-  bool FAutresSourcesNonEcrites = false;
+  TPlusFrequents<String> FSourcesNonEcrites{kSourcesSuivies};
+  TEssaisComptes FEssaisComptes;
+  std::chrono::steady_clock::time_point FElagage{};
   // The bytes the share may still take, and when they were last renewed.
   double FDisponibles = 0;
   bool FRenouvelee = false;

@@ -66,6 +66,7 @@ TTraceurEvenementsTcp::TTraceurEvenementsTcp(TKvClientServeur* AServeur, TGestio
     // A journal switched off tells its count at its next line.
     if (!FJournal->CompteEnAttente() || !FJournal->GetActif()) FMinuterieCompte->SetEnabled(false);
   });
+  FJournal->SetIntervalleComptePartPrise(kIntervalleCompteMax);
   FJournal->SetNomStatistiques(NomJournal);
   FJournal->SetActif(true);
   if (FListeStatistiques) FListeStatistiques->Ajouter(Ref<IFournisseurLogStatistiques>(FJournal.get()));
@@ -220,10 +221,19 @@ void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsCli
   }
 }
 
-void TTraceurEvenementsTcp::SurConnexionsMuettes(const TEvenementConnexionsMuettes_Marque*, UInt64 ANombre) {
-  // Each would have written its establishment and its end: both are counted.
+void TTraceurEvenementsTcp::SurConnexionsMuettes(const TEvenementConnexionsMuettes_Marque*, UInt64 ANombre,
+                                                 const TCommunicationTcpServeur::TypeSourcesMuettes& ASources) {
+  // Each would have written its establishment and its end: both are counted, under the addresses
+  // that had the most of them when known.
   if (!FJournal->GetActif()) return;
-  FJournal->Ecarter(static_cast<Integer>(std::min<UInt64>(2 * ANombre, 0x7FFFFFFF)));
+  const auto lignes = [](UInt64 AConnexions) { return static_cast<Integer>(std::min<UInt64>(2 * AConnexions, 0x7FFFFFFF)); };
+  UInt64 restantes = ANombre;
+  for (const TCommunicationTcpServeur::TSourceMuette& s : ASources) {
+    const UInt64 n = std::min(s.Connexions, restantes);
+    restantes -= n;
+    FJournal->Ecarter(lignes(n), TexteAdresse(s.Adresse));
+  }
+  FJournal->Ecarter(lignes(restantes));
   ArmerCompte();
 }
 
@@ -257,12 +267,15 @@ void TTraceurEvenementsTcp::Ecrire(bool ABornee, std::u16string_view AFormat, TA
   if (ABornee) ArmerCompte();
 }
 
-void TTraceurEvenementsTcp::EcrireRefus(std::u16string_view AFormat, TArgs AArgs, const TSource& ASource) {
+void TTraceurEvenementsTcp::EcrireRefus(std::u16string_view AFormat, TArgs AArgs, const TSource& ASource,
+                                        const String& ACompte) {
   // As many a second, for all, as the identifications let through.
   if (const TGestionnaireLoginServeur* login = TGestionnaireLoginServeur::Publie())
     FJournal->SetRefusParSeconde(login->IdentificationsParSeconde);
   {
-    const TCustomJournal::TEvenementOuvert ouvert(*FJournal, TCustomJournal::PE_Refus, ASource.Adresse, ASource.SousCle);
+    const TCustomJournal::TEvenementOuvert ouvert(*FJournal,
+                                                  ACompte.empty() ? TCustomJournal::PE_Refus : TCustomJournal::PE_EchecCompte,
+                                                  ASource.Adresse, ASource.SousCle, ACompte);
     if (ouvert.Ecrire()) FJournal->EcrireFormat(AFormat, AArgs);
   }
   ArmerCompte();
@@ -299,11 +312,11 @@ void TTraceurEvenementsTcp::Parler(Integer AIdentConnexion, bool ABornee) {
 }
 
 void TTraceurEvenementsTcp::EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs,
-                                                bool ARefus) {
+                                                bool ARefus, const String& ACompte) {
   const bool loguee = Loguee(AIdentConnexion);
   if (!loguee) Parler(AIdentConnexion, true);
   const TSource source = Source(AIdentConnexion);
-  if (ARefus && !loguee) EcrireRefus(AFormat, AArgs, source);
+  if (ARefus && !loguee) EcrireRefus(AFormat, AArgs, source, ACompte);
   else Ecrire(!loguee, AFormat, AArgs, source.Adresse, source.SousCle);
 }
 
@@ -324,8 +337,15 @@ void TTraceurEvenementsTcp::OublierTout() {
   FConnexionsLoguees.clear();
 }
 
+String TTraceurEvenementsTcp::CompteEssaye(Integer AIdentConnexion, Cardinal AIdentUtilisateur) const {
+  const TypeClientIP* c = Client(AIdentConnexion);
+  if (c != nullptr && !c->Login.EstVide()) return ValeurTracee(TronquerPourJournal(c->Login.GetValeur(), kLongueurNomCompte));
+  return AIdentUtilisateur != 0 ? Format(u"#%d", {static_cast<Int64>(AIdentUtilisateur)}) : String();
+}
+
 void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec,
-                                          Integer AIdentConnexion, TypeResultatReponseLogin AResultat) {
+                                          Integer AIdentConnexion, TypeResultatReponseLogin AResultat,
+                                          const String& ACompte) {
   const bool loguee = Loguee(AIdentConnexion);
   if (AResultat == LoginOk) {
     const String utilisateur = TexteUtilisateur(AIdentConnexion), connexion = TexteConnexion(AIdentConnexion);
@@ -342,7 +362,7 @@ void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const cha
   // A refusal: what the connection kept is written before it.
   if (EchecTrace(AResultat))
     EcrireApresRetenues(AIdentConnexion, ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)},
-                        true);
+                        true, ACompte);
   else if (!loguee)
     Parler(AIdentConnexion, true);
 }
@@ -356,11 +376,13 @@ void TTraceurEvenementsTcp::SurReponseIdentification(const TEvenementReponseIden
 }
 
 void TTraceurEvenementsTcp::SurReponseAuthentification(const TEvenementReponseAuthentification_Marque*, bool AClient,
-                                                       Integer AIdentConnexion, Byte, Cardinal, Cardinal,
-                                                       TypeStatutConnexion, TypeResultatReponseLogin AResultat) {
+                                                       Integer AIdentConnexion, Byte, Cardinal AIdentUtilisateur,
+                                                       Cardinal, TypeStatutConnexion, TypeResultatReponseLogin AResultat) {
   if (AClient) return;
+  // A wrong password for a login the identification found: an existing account tried.
   TracerReponse(u"[02-00]Authentification de l'utilisateur %s sur la connexion %s.",
-                u"[02-01]Échec d'authentification sur la connexion %s. Cause = %s", AIdentConnexion, AResultat);
+                u"[02-01]Échec d'authentification sur la connexion %s. Cause = %s", AIdentConnexion, AResultat,
+                AResultat == MotDePasseIncorrect ? CompteEssaye(AIdentConnexion, AIdentUtilisateur) : String());
 }
 
 void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*, bool AClient, Integer AIdentConnexion,

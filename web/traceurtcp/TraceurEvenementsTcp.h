@@ -6,7 +6,10 @@
 // its login (as the login's own), or in the journal's bounded share once it is refused or goes
 // after an identification, counted without being written when it goes without a word. A refusal's
 // own line takes none of that share (TCustomJournal::PE_Refus): it is bounded by source and in all
-// by the rate of identifications the login manager lets through. A client behind a relay is named
+// by the rate of identifications the login manager lets through; a wrong password given for an
+// existing account has its line past those bounds too, within the account's own part
+// (TCustomJournal::PE_EchecCompte), and the count of the lines left out names the accounts tried.
+// The count comes at least every kIntervalleCompteMax while the share is spent. A client behind a relay is named
 // with its relay ("#5 (@10.20.30.40 par le relais #2 @127.60.0.1)"), and its lines are charged to
 // its relay's address, the address the relay gave as a sub-key.
 // Whether the trace is on is kept in the section "Journaux" of the settings file
@@ -44,6 +47,10 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   // The lines a connection that has not logged in keeps until it speaks; those past them are
   // counted as left out.
   static constexpr std::size_t kLignesRetenues = 8;
+  // The longest wait of the count of the lines left out, while the journal's share is spent.
+  static constexpr std::chrono::seconds kIntervalleCompteMax{120};
+  // The characters of an account's login that name it in the count.
+  static constexpr std::size_t kLongueurNomCompte = 128;
 
   // AEvenementsLogin: the login manager's multicast manager (none: no login line); AListeStatistiques
   // receives the journal when given; ATemplate: the application folder + "Journaux" + "Communication"
@@ -79,7 +86,8 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
 
   void SurChangementsClients(const TEvenementChangementsClientsConnectes_Marque*, TypeGenreChangementTableCommunication,
                              const TypeTableauInfosConnexions&);
-  void SurConnexionsMuettes(const TEvenementConnexionsMuettes_Marque*, UInt64 ANombre);
+  void SurConnexionsMuettes(const TEvenementConnexionsMuettes_Marque*, UInt64 ANombre,
+                            const TCommunicationTcpServeur::TypeSourcesMuettes& ASources);
   void SurReponseIdentification(const TEvenementReponseIdentification_Marque*, bool, Integer, Byte, Cardinal, Cardinal,
                                 TypeStatutConnexion, TypeResultatReponseLogin);
   void SurReponseAuthentification(const TEvenementReponseAuthentification_Marque*, bool, Integer, Byte, Cardinal,
@@ -103,14 +111,19 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   };
   TSource Source(Integer AIdentConnexion) const;
   TSource SourceDuClient(const TypeClientIP& AClient) const;
-  // A refusal's own line: in the refusals' part (TCustomJournal::PE_Refus), not the bounded share.
-  void EcrireRefus(std::u16string_view AFormat, TArgs AArgs, const TSource& ASource);
+  // A refusal's own line: in the refusals' part (TCustomJournal::PE_Refus), not the bounded share;
+  // a failed try on an existing account (ACompte, its login) in that account's own part past it.
+  void EcrireRefus(std::u16string_view AFormat, TArgs AArgs, const TSource& ASource, const String& ACompte = String());
   // The count of the lines left out is written when it falls due, by a timer armed while some wait.
   void ArmerCompte();
   bool Loguee(Integer AIdentConnexion) const { return FConnexionsLoguees.contains(AIdentConnexion); }
-  // The identification and authentication lines ("[01-..]", "[02-..]").
+  // The identification and authentication lines ("[01-..]", "[02-..]"); ACompte: the existing
+  // account a refusal was a try on (a wrong password), none otherwise.
   void TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec, Integer AIdentConnexion,
-                     TypeResultatReponseLogin AResultat);
+                     TypeResultatReponseLogin AResultat, const String& ACompte = String());
+  // The account a wrong password was given for: the login the identification found, "#<ident>"
+  // without one; none when neither is known.
+  String CompteEssaye(Integer AIdentConnexion, Cardinal AIdentUtilisateur) const;
 
   // A line of a connection that has not logged in and has not been refused: kept with it (and
   // stamped when it came) until it logs in, is refused or goes; written in the bounded share at
@@ -122,7 +135,8 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   void Parler(Integer AIdentConnexion, bool ABornee);
   // A line of the connection's own (a refusal, ARefus, or a logout): what it kept comes first, and
   // the line is in the bounded share (a refusal in the refusals' part) unless it logged in.
-  void EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs, bool ARefus = false);
+  void EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs, bool ARefus = false,
+                           const String& ACompte = String());
   // The connection went: the lines it kept are written when it spoke, counted otherwise.
   void Oublier(Integer AIdentConnexion);
   // Every connection followed goes (the list ends, the tracer goes).
