@@ -799,6 +799,38 @@ TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
   Arreter(controleur);
 }
 
+// The first whole base asked after a start is exported as the base stands, its file and the
+// journal of the changes beside it left as they are: the journal is not folded into the file for
+// it (a whole write of the base on the main loop, which held every other request meanwhile).
+TEST_F(OctetsTenus, LaPremiereBaseDemandeeApresUnDemarrageNEcritPasLeFichier) {
+  constexpr Integer kUtilisateurs = 2'000;
+  EcrireBase(kUtilisateurs);
+  const pid_t controleur = Demarrer();
+  // A change, appended to the journal beside the base's file.
+  Integer identChangeur = 0;
+  const auto changeur = ConnecterSuperviseur(FPort, GP_ServeurHttp, Utf8Decode(kMotDePasseSPR), &identChangeur);
+  ASSERT_NE(identChangeur, 0);
+  Ref<TAppelControleur> bout(Creer<TAppelControleur>(*changeur, identChangeur));
+  TGUID services{}, notifications{};
+  ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
+  Cardinal n = 0;
+  ServiceControleur<IServiceUtilisateur>(bout, services)
+      ->Creer(String(), u"Avant la base", String(), TypeLoginChiffre::DepuisTexte(u"avant-la-base"), GU_Standard, n);
+  ASSERT_NE(n, 0u);
+  const String journal = CheminBase() + u".journal";
+  const std::string fichierAvant = Lire(CheminBase()), journalAvant = Lire(journal);
+  ASSERT_FALSE(journalAvant.empty());
+
+  auto [serveur, ident] = Loguer("127.0.0.3", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(serveur);
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  ASSERT_NO_FATAL_FAILURE(RecevoirBaseEntiere(*serveur, kUtilisateurs + 1));
+  EXPECT_TRUE(Lire(CheminBase()) == fichierAvant) << "the base's file was written again for the export";
+  EXPECT_EQ(Lire(journal), journalAvant);
+  Arreter(controleur);
+}
+
 // A data server that asked for the whole base and reads none of it, then another that asks and
 // reads: the second reply is not made while the first waits in its queue, unread and taking bytes
 // still. It is made once the first stood still and went, as the two would pass the budget of
