@@ -76,7 +76,8 @@
 // shut out by their score, only held by the budgets and bounds. Each case gives the controller's
 // resident memory (VmRSS) before the attack ("repos_Mio"), the most seen during it, sampled every
 // 20 ms ("attaque_Mio"), and once the attack is over and the controller settled ("apres_Mio"), and
-// the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames). The
+// the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames); the
+// most over the memory before ("pic_sur_repos_Mio"). The
 // most is the process's own peak (its VmHWM, reset as the attack begins) beside the samples, so
 // that a peak shorter than a sample's period counts. Where a data server reads whole bases, "bases"
 // counts those it received, and the case goes on (its logins timed) until it received one. An
@@ -85,6 +86,10 @@
 // column is their mean). The memory is sampled until the controller settled after the attack, so
 // that the compression of a reply still being made counts. The cases of whole-base transfers time
 // logins for 20 s, over several transfers at 1,000,000 users.
+// ChangementConsolePendantTransferts times changes of the base through the owner's console (the
+// supervisor's password set again) every 100 ms while a data server asks for the whole base and
+// reads it again and again, each ask followed at once by a change ("premier_max_ms"); its
+// baseline, the same changes with no transfer.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -117,6 +122,7 @@
 #include "bench/controleur/RacineBanc.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
+#include "tests/e2e/AppelsConsole.h"
 #include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
 #include "tests/e2e/PairsNouveauxEssai.h"
@@ -303,6 +309,41 @@ private:
   uLong FAdlerZeros = 0;
   std::size_t FLongueurZeros = 0;
 };
+
+// The reply to an ask of the whole base is the only long frame a data server gets (the others: a
+// few hundred bytes).
+constexpr std::uint32_t KTrameLongue = 64u << 10;
+
+// AOctets bytes read from ASocket, appended to AGarde when given (else dropped); false when the
+// connection closed or AFin was set first.
+bool LireOctets(int ASocket, std::size_t AOctets, essai::Octets *AGarde, const std::atomic<bool> &AFin) {
+  essai::Octets tampon(1u << 20);
+  while (AOctets > 0) {
+    const ssize_t n = ::recv(ASocket, tampon.data(), std::min(tampon.size(), AOctets), 0);
+    if (n > 0) {
+      AOctets -= static_cast<std::size_t>(n);
+      if (AGarde != nullptr)
+        AGarde->insert(AGarde->end(), tampon.begin(), tampon.begin() + n);
+    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || AFin) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads the next frame of AClient whole and drops it: its body's length; none when the connection
+// closed or AFin was set.
+std::optional<std::uint32_t> PasserTrame(essai::ClientBloquant &AClient, const std::atomic<bool> &AFin) {
+  essai::Octets &recu = AClient.Recu;
+  if (recu.size() < 6 && !LireOctets(AClient.Socket, 6 - recu.size(), &recu, AFin))
+    return std::nullopt;
+  const std::uint32_t longueur = essai::LireU32(recu, 2);
+  const std::size_t trame = 6 + std::size_t(longueur), present = std::min(trame, recu.size());
+  recu.erase(recu.begin(), recu.begin() + static_cast<std::ptrdiff_t>(present));
+  if (!LireOctets(AClient.Socket, trame - present, nullptr, AFin))
+    return std::nullopt;
+  return longueur;
+}
 
 // AParSeconde steps a second.
 class Cadence {
@@ -638,7 +679,7 @@ private:
       bool ouverte = lien->Envoyer(demande);
       while (!FFin && ouverte) {
         // The reply is the only long frame that comes (the others: a few hundred bytes).
-        const std::optional<std::uint32_t> longueur = PasserTrame(*lien);
+        const std::optional<std::uint32_t> longueur = PasserTrame(*lien, FFin);
         if (!longueur) {
           ouverte = false;
         } else if (*longueur >= KTrameLongue) {
@@ -648,36 +689,6 @@ private:
         }
       }
     }
-  }
-  static constexpr std::uint32_t KTrameLongue = 64u << 10;
-  // Reads the next frame of AClient whole and drops it: its body's length; none when the connection
-  // closed or the attack ended.
-  std::optional<std::uint32_t> PasserTrame(essai::ClientBloquant &AClient) {
-    essai::Octets &recu = AClient.Recu;
-    if (recu.size() < 6 && !Lire(AClient.Socket, 6 - recu.size(), &recu))
-      return std::nullopt;
-    const std::uint32_t longueur = essai::LireU32(recu, 2);
-    const std::size_t trame = 6 + std::size_t(longueur), present = std::min(trame, recu.size());
-    recu.erase(recu.begin(), recu.begin() + static_cast<std::ptrdiff_t>(present));
-    if (!Lire(AClient.Socket, trame - present, nullptr))
-      return std::nullopt;
-    return longueur;
-  }
-  // AOctets bytes read from ASocket, appended to AGarde when given (else dropped); false when the
-  // connection closed or the attack ended first.
-  bool Lire(int ASocket, std::size_t AOctets, essai::Octets *AGarde) {
-    essai::Octets tampon(1u << 20);
-    while (AOctets > 0) {
-      const ssize_t n = ::recv(ASocket, tampon.data(), std::min(tampon.size(), AOctets), 0);
-      if (n > 0) {
-        AOctets -= static_cast<std::size_t>(n);
-        if (AGarde != nullptr)
-          AGarde->insert(AGarde->end(), tampon.begin(), tampon.begin() + n);
-      } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || FFin) {
-        return false;
-      }
-    }
-    return true;
   }
   // 30 connections of ASource that never identify, each holding 1 MiB of a frame; one closed by
   // the controller is replaced at the next round (every 100 ms).
@@ -1034,6 +1045,8 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   if (attaque)
     AEtat.counters["apres_Mio"] = ResidentApaise(controleur->Processus());
   AEtat.counters["attaque_Mio"] = releve->MaxMio();
+  if (attaque)
+    AEtat.counters["pic_sur_repos_Mio"] = AEtat.counters["attaque_Mio"].value - AEtat.counters["repos_Mio"].value;
   releve.reset();
   // What the repeated asks left: the memory kept over idle once settled, and how long the stop
   // that follows takes (the controller is started again for the next case).
@@ -1172,6 +1185,88 @@ void NouveauxPairsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   AEtat.counters["attaque_Mio"] = releve->MaxMio();
 }
 
+// One change of the base through the owner's console (the supervisor's password set again, as the
+// suite's tools set it) and how long it took, in ms; a negative time when it failed.
+double ChangementConsole(int APortConsole) {
+  const auto debut = Horloge::now();
+  const std::string r = e2e::AppelAdmin(APortConsole, "ISWGestionUtilisateurs", "SetMotDePasseSPR",
+                                        e2e::ParametreTexte("AMotDePasse", banc::MotDePasseSPR));
+  const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+  return e2e::Reussi(r) ? ms : -1;
+}
+
+// Changes of the base through the owner's console, one an iteration every 100 ms, while a data
+// server of 127.5.3.1 asks for the whole base and reads it, again and again (ATransferts), each
+// ask followed at once by a change of its own ("premier_max_ms": the longest of those); beside
+// the same changes with no transfer (_Base). The time is the changes' mean.
+void ChangementsConsolePendant(benchmark::State &AEtat, bool ATransferts) {
+  ControleurBanc *controleur = banc::ControleurIntactDuCas(AEtat);
+  if (controleur == nullptr)
+    return;
+  AccepterCommandesBaseUtilisateurs();
+  const int console = controleur->PortConsole();
+  std::mutex verrou;
+  std::vector<double> durees, premiers;
+  unsigned echecs = 0;
+  const auto noter = [&](double AMs, bool APremier) {
+    const std::lock_guard<std::mutex> garde(verrou);
+    if (AMs < 0) {
+      ++echecs;
+      return;
+    }
+    durees.push_back(AMs);
+    if (APremier)
+      premiers.push_back(AMs);
+  };
+  std::atomic<bool> fin{false};
+  std::atomic<unsigned> bases{0};
+  std::thread transferts;
+  if (ATransferts) {
+    controleur->Entamer();
+    PairLogue serveur = Loguer(controleur->Port(), "127.5.3.1", GP_Serveur);
+    if (!serveur) {
+      AEtat.SkipWithError("the data server was not logged in");
+      return;
+    }
+    // A read waits a second at most, so that the end of the case is not held.
+    const timeval delai{1, 0};
+    ::setsockopt(serveur.Client->Socket, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+    transferts = std::thread([&, serveur = std::move(serveur)] {
+      const essai::Octets demande = essai::TrameChiffree(serveur.Client->Cle, DemandeBase(serveur.Ident, false));
+      while (!fin && serveur.Client->Envoyer(demande)) {
+        noter(ChangementConsole(console), true);
+        std::optional<std::uint32_t> longueur;
+        while (!fin && (longueur = PasserTrame(*serveur.Client, fin)) && *longueur < KTrameLongue) {
+        }
+        if (!longueur)
+          break;
+        ++bases;
+      }
+    });
+  }
+  for (auto _ : AEtat) {
+    const auto debut = Horloge::now();
+    const double ms = ChangementConsole(console);
+    noter(ms, false);
+    AEtat.SetIterationTime(std::max(ms, 0.0) / 1000.0);
+    std::this_thread::sleep_until(debut + std::chrono::milliseconds(100));
+  }
+  fin = true;
+  if (transferts.joinable())
+    transferts.join();
+  const std::lock_guard<std::mutex> garde(verrou);
+  AEtat.counters["chgt_med_ms"] = Mediane(durees);
+  AEtat.counters["chgt_max_ms"] = durees.empty() ? 0 : *std::max_element(durees.begin(), durees.end());
+  if (ATransferts) {
+    AEtat.counters["premier_max_ms"] = premiers.empty() ? 0 : *std::max_element(premiers.begin(), premiers.end());
+    AEtat.counters["bases"] = bases.load();
+    if (bases == 0)
+      AEtat.SkipWithError("the data server received no whole base");
+  }
+  if (echecs != 0)
+    AEtat.SkipWithError("a change through the console failed");
+}
+
 // How long the cases of the whole-base transfers time logins: several transfers at 1,000,000 users.
 constexpr double KSecondesTransferts = 20.0;
 
@@ -1243,6 +1338,8 @@ void NouveauxPairsSousTramesDEtrangers(benchmark::State &AEtat) { NouveauxPairsP
 void NouveauxPairsSousTramesDEtrangers_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
 void LoginSousTramesLogueesEntamees(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesLogueesEntamees); }
 void LoginSousTramesLogueesEntamees_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void ChangementConsolePendantTransferts(benchmark::State &AEtat) { ChangementsConsolePendant(AEtat, true); }
+void ChangementConsolePendantTransferts_Base(benchmark::State &AEtat) { ChangementsConsolePendant(AEtat, false); }
 
 } // namespace
 
@@ -1297,3 +1394,7 @@ BENCHMARK(NouveauxPairsSousTramesDEtrangers) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(NouveauxPairsSousTramesDEtrangers_Base) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(LoginSousTramesLogueesEntamees) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousTramesLogueesEntamees_Base) SV_TAILLES_TRANSFERTS;
+// 300 changes, 100 ms apart (some 30 s: several transfers at 1,000,000 users).
+#define SV_TAILLES_CHANGEMENTS ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime()
+BENCHMARK(ChangementConsolePendantTransferts) SV_TAILLES_CHANGEMENTS;
+BENCHMARK(ChangementConsolePendantTransferts_Base) SV_TAILLES_CHANGEMENTS;

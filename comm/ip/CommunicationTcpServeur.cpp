@@ -928,7 +928,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
         if (preparation->Faite && !abandon->load() && c && Actif() && TrouverParentClientConnecte(pour) == destinataire &&
             c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
             c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue()) {
-          FReponsesEnQueue.insert(destinataire);
+          FReponsesEnQueue.try_emplace(destinataire, std::chrono::steady_clock::now());
           MettreEnQueue(destinataire, std::move(preparation->Trame));
         }
         TBytes().swap(preparation->Trame);
@@ -961,8 +961,28 @@ bool TCommunicationTcpServeur::ReserverReponseLongue(Integer AIdentConnexion, In
   // Queues being read hold the budget: the reply waits for them to leave, so that it rides on top
   // of the budget alone, never on top of other replies still being read.
   if (tenus() > budget) return false;
+  // Nor is it made beside another long reply whose peer has not shown yet whether it reads: that
+  // one is waited for until its peer reads (it then leaves) or its queue stands still (it then
+  // goes above, when the two would pass the budget).
+  if (ReponseEnSuspens(AIdentConnexion)) return false;
   FReponsesReservees[AIdentConnexion] = TReponseReservee{AGenre, octets};
   return true;
+}
+
+bool TCommunicationTcpServeur::ReponseEnSuspens(Integer AIdentConnexion) {
+  const Integer sortie = TrouverParentClientConnecte(AIdentConnexion);
+  // Long enough for a peer reading at the least rate waited for to show it reads; a peer that
+  // takes a few bytes now and then holds no turn longer.
+  const auto delai = std::chrono::milliseconds(QueueFigeeMs) +
+                     std::chrono::milliseconds(UInt64{FEcoulements.SeuilLecture} * 1000 / std::max<Cardinal>(OctetsParSecondeLecture, 1));
+  const auto maintenant = std::chrono::steady_clock::now();
+  for (const auto& [ident, depuis] : FReponsesEnQueue) {
+    const TypeClientIP* c = ident == sortie ? nullptr : FTable.TrouverDIdent(ident);
+    if (c && c->BuffersCommunication[0] && c->BuffersCommunication[0]->OctetsTenus() > 0 && maintenant - depuis < delai &&
+        !FEcoulements.DerniereLecture(ident) && QueueQuiPart(ident))
+      return true;
+  }
+  return false;
 }
 
 bool TCommunicationTcpServeur::QueueQuiPart(Integer AIdent) {

@@ -327,8 +327,18 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // (nothing is set aside then). The asker's connection is not let go for the budget until its
   // reply's bytes are handed to RepondreOrdreReseauAilleurs (counted from then on), or
   // LibererReponseLongue (nothing made).
+  // Nor is a long reply made while another one waits in a queue whose peer has read none of it yet
+  // and that did not stand still yet (ReponseEnSuspens): false then too, for at most QueueFigeeMs
+  // after that queue's socket last took bytes, and no longer than a peer reading at
+  // OctetsParSecondeLecture takes to show it reads. The long replies made and not read by their
+  // peers are so one at a time beside the one being made: a peer that asks from new connections
+  // and never reads has its last reply let go (or kept within the budget) before the next is made.
   bool ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre);
   void LibererReponseLongue(Integer AIdentConnexion);
+  // Whether a long reply waits in the queue of a connection other than AIdentConnexion's own
+  // (its relay's, for a client behind one), queued lately, and its peer has neither read of it nor
+  // stopped taking.
+  bool ReponseEnSuspens(Integer AIdentConnexion);
   // Whether the queue of AIdent leaves: its socket took bytes within QueueFigeeMs, or its peer read
   // within a window proportionate to its socket's buffer (TEcoulementQueues, OctetsParSecondeLecture
   // the least rate waited for). A queue that leaves is never let go for the budget.
@@ -678,8 +688,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // it is within it; true when AIdent went.
   bool RespecterPartCompte(Integer AIdent);
   // The connections whose queue holds the long reply they asked for (RepondreOrdreReseauAilleurs),
-  // until it has left: past the whole budget, the others go first.
-  std::set<Integer> FReponsesEnQueue;
+  // until it has left, and since when: past the whole budget, the others go first.
+  std::map<Integer, std::chrono::steady_clock::time_point> FReponsesEnQueue;
   // The long replies being made, by the connection or client they are for: their kind and what
   // each is expected to take until its bytes are counted (ReserverReponseLongue); by kind, the
   // bytes of the last long reply made, what the next one is expected to take.

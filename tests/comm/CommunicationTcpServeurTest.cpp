@@ -1867,14 +1867,14 @@ TEST_F(TcpServeur, ALongReplyAboutToBeMadeLetsGoTheQueuesThatDoNotLeave) {
   const Int64 enQueue = Serveur.OctetsTenus();
   ASSERT_GT(enQueue, Int64{32} << 20);
   // The next of its kind for another peer: with it the budget is passed. A queue that left bytes
-  // within QueueFigeeMs is waited for; one that did not goes now.
+  // within QueueFigeeMs, its peer having read none of it, is waited for: the reply is not made
+  // beside it. One that did not leave bytes goes now, and the reply may be made.
   Serveur.QueueFigeeMs = 3'600'000;
-  Serveur.ReserverReponseLongue(2, kGenre);
+  EXPECT_FALSE(Serveur.ReserverReponseLongue(2, kGenre));
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
   EXPECT_EQ(Serveur.OctetsTenus(), enQueue);
-  Serveur.LibererReponseLongue(2);
   Serveur.QueueFigeeMs = 0;
-  Serveur.ReserverReponseLongue(2, kGenre);
+  EXPECT_TRUE(Serveur.ReserverReponseLongue(2, kGenre));
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(1) == nullptr; }));
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
@@ -1914,7 +1914,8 @@ TEST_F(TcpServeur, AQueueReadSlowlyIsNeverLetGoForAnotherReply) {
     return octets;
   };
   const auto repondre = [&](Integer AIdent, std::size_t ATaille) {
-    EXPECT_TRUE(Serveur.ReserverReponseLongue(AIdent, kGenre)) << AIdent;
+    // Made once the reply queued before stood still (QueueFigeeMs), its peer reading none of it.
+    EXPECT_TRUE(PomperJusqua([&] { return Serveur.ReserverReponseLongue(AIdent, kGenre); })) << AIdent;
     bool fini = false;
     Serveur.RepondreOrdreReseauAilleurs(AIdent, TypeChaineCourte128(u"ESSAI"), incompressible(ATaille), [&] { fini = true; });
     EXPECT_TRUE(PomperJusqua([&] { return fini; })) << AIdent;

@@ -159,6 +159,22 @@ class OctetsTenus : public ControleurSV {
     ASSERT_EQ(::kill(AControleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(AControleur), 0) << Lire(FRacine + "/erreurs");
   }
+  // The controller started next writes its "Reseau" trace (the test's registry turns it on).
+  void ActiverTraceReseau() {
+    RegDefinirDossier(FRacine + "/registre");
+    HKEY cle = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kelvane\\Traces", KEY_WRITE, &cle, nullptr), ERROR_SUCCESS);
+    const DWORD niveau = 1;
+    EXPECT_EQ(RegSetValueExW(cle, u"Reseau", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&niveau), sizeof niveau), ERROR_SUCCESS);
+    RegCloseKey(cle);
+  }
+  // What the controller wrote to its "Reseau" trace.
+  std::string TraceReseau() const {
+    std::string trace;
+    for (const auto& entree : fs::recursive_directory_iterator(FRacine))
+      if (entree.path().filename() == ".Reseau.traces") trace += Lire(entree.path().string());
+    return trace;
+  }
 };
 
 TEST_F(OctetsTenus, UnAppelGonfleSansDroitDImportEtUneReponseNonDemandeeSontRefusesAvantDEtreGonfles) {
@@ -783,6 +799,74 @@ TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
   Arreter(controleur);
 }
 
+// The first whole base asked after a start is exported as the base stands, its file and the
+// journal of the changes beside it left as they are: the journal is not folded into the file for
+// it (a whole write of the base on the main loop, which held every other request meanwhile).
+TEST_F(OctetsTenus, LaPremiereBaseDemandeeApresUnDemarrageNEcritPasLeFichier) {
+  constexpr Integer kUtilisateurs = 2'000;
+  EcrireBase(kUtilisateurs);
+  const pid_t controleur = Demarrer();
+  // A change, appended to the journal beside the base's file.
+  Integer identChangeur = 0;
+  const auto changeur = ConnecterSuperviseur(FPort, GP_ServeurHttp, Utf8Decode(kMotDePasseSPR), &identChangeur);
+  ASSERT_NE(identChangeur, 0);
+  Ref<TAppelControleur> bout(Creer<TAppelControleur>(*changeur, identChangeur));
+  TGUID services{}, notifications{};
+  ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
+  Cardinal n = 0;
+  ServiceControleur<IServiceUtilisateur>(bout, services)
+      ->Creer(String(), u"Avant la base", String(), TypeLoginChiffre::DepuisTexte(u"avant-la-base"), GU_Standard, n);
+  ASSERT_NE(n, 0u);
+  const String journal = CheminBase() + u".journal";
+  const std::string fichierAvant = Lire(CheminBase()), journalAvant = Lire(journal);
+  ASSERT_FALSE(journalAvant.empty());
+
+  auto [serveur, ident] = Loguer("127.0.0.3", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(serveur);
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  ASSERT_NO_FATAL_FAILURE(RecevoirBaseEntiere(*serveur, kUtilisateurs + 1));
+  EXPECT_TRUE(Lire(CheminBase()) == fichierAvant) << "the base's file was written again for the export";
+  EXPECT_EQ(Lire(journal), journalAvant);
+  Arreter(controleur);
+}
+
+// A data server that asked for the whole base and reads none of it, then another that asks and
+// reads: the second reply is not made while the first waits in its queue, unread and taking bytes
+// still. It is made once the first stood still and went, as the two would pass the budget of
+// bytes held: the controller never holds two such replies beside each other.
+TEST_F(OctetsTenus, UneReponseLongueNEstPasFaiteTantQuUneAutreAttendNonLue) {
+  ASSERT_NO_FATAL_FAILURE(ActiverTraceReseau());
+  constexpr Integer kUtilisateurs = 60'000;
+  EcrireBase(kUtilisateurs, 2'000);
+  const pid_t controleur = Demarrer();
+  const auto serveur = [&](const char* ASource) { return Loguer(ASource, u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur); };
+  auto [muet, identMuet] = serveur("127.0.0.2");
+  auto [lecteur, identLecteur] = serveur("127.0.0.3");
+  ASSERT_TRUE(muet && lecteur);
+  ASSERT_TRUE(DemanderBaseEnLisantPeu(*muet, identMuet));
+  // Its reply is queued: the other asks at once.
+  pollfd p{muet->Socket, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 120'000), 1);
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(lecteur->Commander(identLecteur, demande, true));
+  ASSERT_NO_FATAL_FAILURE(RecevoirBaseEntiere(*lecteur, kUtilisateurs));
+  EXPECT_TRUE(AttendreFermeture(identMuet, 60)) << "the controller kept the silent one";
+  Arreter(controleur);
+
+  // In the trace: the silent one's record gone before the reader's reply was handed to be framed.
+  const std::string trace = TraceReseau();
+  const std::size_t parti = trace.find("Suppression du client #" + std::to_string(identMuet) + " --->");
+  const std::size_t faite = trace.find("/#" + std::to_string(identLecteur) + ").RepondreOrdreReseau (OrdreReseau : " +
+                                       Utf8Encode(demande.NomOrdre()) + "), pr");
+  ASSERT_NE(parti, std::string::npos) << trace.substr(0, 4000);
+  ASSERT_NE(faite, std::string::npos) << trace.substr(0, 4000);
+  EXPECT_LT(parti, faite) << "the reader's reply was made beside the unread one";
+  const std::string journal = JournalEvenements();
+  EXPECT_NE(journal.find("Connexion #" + std::to_string(identMuet) + " (127.0.0.2)"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("Connexion #" + std::to_string(identLecteur) + " "), std::string::npos) << journal;
+}
+
 // Data servers that ask for the whole base once each and leave without reading, all asks made
 // before the first reply is done: the controller sees each of them leave while it waits (its
 // "Reseau" trace, turned on in the test's registry, says so), makes no reply for them (at most the
@@ -790,13 +874,7 @@ TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
 // afterwards and gets its whole base), comes back to its memory at rest and stops within a bound
 // that only a stop held by their work would pass.
 TEST_F(OctetsTenus, LesDemandesDeConnexionsPartiesNeSontPasFaitesEtNeRetiennentPasLArret) {
-  const std::string registre = FRacine + "/registre";
-  RegDefinirDossier(registre);
-  HKEY cle = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kelvane\\Traces", KEY_WRITE, &cle, nullptr), ERROR_SUCCESS);
-  const DWORD niveau = 1;
-  EXPECT_EQ(RegSetValueExW(cle, u"Reseau", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&niveau), sizeof niveau), ERROR_SUCCESS);
-  RegCloseKey(cle);
+  ASSERT_NO_FATAL_FAILURE(ActiverTraceReseau());
   constexpr Integer kUtilisateurs = 30'000;
   EcrireBase(kUtilisateurs);
   const pid_t controleur = Demarrer();
@@ -840,9 +918,7 @@ TEST_F(OctetsTenus, LesDemandesDeConnexionsPartiesNeSontPasFaitesEtNeRetiennentP
   Attendre(controleur);
   EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << Lire(FRacine + "/erreurs");
 
-  std::string trace;
-  for (const auto& entree : fs::recursive_directory_iterator(FRacine))
-    if (entree.path().filename() == ".Reseau.traces") trace += Lire(entree.path().string());
+  const std::string trace = TraceReseau();
   ASSERT_FALSE(trace.empty()) << "no network trace";
   const auto compter = [&trace](const std::string& ATexte) {
     std::size_t n = 0;

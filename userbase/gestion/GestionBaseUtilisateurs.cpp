@@ -351,3 +351,9 @@ TStream* TGestionBaseUtilisateurs::FluxFichier() {
   if (FNetBase->TailleJournal() > 0 && !FNetBase->Ecrire()) return nullptr;
   return FNetBase->GetFichierNetBase()->GetFichierReseau()->Flux();
 }
+
+Int64 TGestionBaseUtilisateurs::TailleFichier() {
+  if (!FNetBase || FNetBase->GetFichierNetBase() == nullptr || FNetBase->GetFichierNetBase()->GetFichierReseau() == nullptr)
+    return 0;
+  return FNetBase->GetFichierNetBase()->GetFichierReseau()->Flux()->Size();
+}

@@ -77,6 +77,9 @@ struct IGestionNetBaseUtilisateurs : IGestionBaseUtilisateurs {
   virtual bool Enregistrer() = 0;
   virtual void FusionnerDepuisFlux(IBinaryFormatter* AFormateur) = 0;
   virtual TStream* FluxFichier() = 0;
+  // The size of the base's file as it stands, its journal not folded in (nothing is written); 0
+  // without an open file.
+  virtual Int64 TailleFichier() = 0;
 };
 DECLARE_OBTENIR(IGestionNetBaseUtilisateurs)
 
@@ -120,6 +123,7 @@ class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBa
   bool EnregistrerApresChargement();
   void FusionnerDepuisFlux(IBinaryFormatter* AFormateur) override;
   TStream* FluxFichier() override;
+  Int64 TailleFichier() override;
 
   // IAccesBaseUtilisateurs (none of the tables without a live base).
   Byte ModeBase() override { return FBase ? FBase->Mode() : 0; }

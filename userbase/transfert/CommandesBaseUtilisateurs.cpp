@@ -116,12 +116,15 @@ void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateu
   // Room for about as much as the last export of the same kind: the reply is not moved as it grows
   // (moved, the old block and the one twice as large are held together). The first whole base
   // after a start gets as much as the base's file and a quarter more (the export is a little
-  // smaller than the file): room set aside and not written costs no memory.
+  // smaller than the file): room set aside and not written costs no memory. The file's size as it
+  // stands does: its journal is not folded into it for this (a whole write of the base, in one go).
   static Int64 derniere[2] = {0, 0};
   Int64& taillePrecedente = derniere[ServeursSeulement ? 1 : 0];
   Int64 attendue = taillePrecedente + taillePrecedente / 16;
-  if (taillePrecedente == 0 && !ServeursSeulement)
-    if (TStream* fichier = ObtenirIGestionNetBaseUtilisateurs()->FluxFichier()) attendue = fichier->Size() + fichier->Size() / 4;
+  if (taillePrecedente == 0 && !ServeursSeulement) {
+    const Int64 fichier = ObtenirIGestionNetBaseUtilisateurs()->TailleFichier();
+    if (fichier > 0) attendue = fichier + fichier / 4;
+  }
   ReserverPour(*flux, attendue);
   TCompteDevant compte(*flux);
   // The peer gets the base as it is when the export begins, whatever changes between two of its

@@ -24,6 +24,10 @@
 // export, so that a peer asking again and again from new connections holds one reply's bytes at a
 // time; queues being read, however slowly, never go for it: while they alone hold the budget, the
 // turn waits for them to leave room (the reply then rides on top of the budget while it is made).
+// Nor does it begin while another long reply waits in a queue whose peer has read none of it and
+// whose socket still takes bytes: the turn waits, a few seconds at the most, until that peer reads
+// or its queue stands still (and goes, when the two would pass the budget), so that the replies made and not read are one at
+// a time beside the one being made.
 // A connection that goes (the TCP server sees a suspended peer leave) takes its transfer with it:
 // waiting, it is dropped; being made, its export is abandoned at its next slice and its memory
 // given back; being framed, the server drops it (RepondreOrdreReseauAilleurs).
