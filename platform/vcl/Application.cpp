@@ -1,4 +1,5 @@
 #include "platform/vcl/Application.h"
+#include "platform/vcl/SurArret.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ QEvent::Type TypeArret() {
   return type;
 }
 
-// What a stop runs on the main thread (TApplication::DefinirSurArret).
+// What a stop runs on the main thread (DefinirSurArret).
 std::function<void()>& SurArret() {
   static std::function<void()> routine;
   return routine;
@@ -122,7 +123,7 @@ void TApplication::Terminate() {
   if (gInstance == this && FImpl->Recepteur) QCoreApplication::postEvent(FImpl->Recepteur.get(), new QEvent(TypeArret()));
 }
 
-std::function<void()> TApplication::DefinirSurArret(std::function<void()> ARoutine) {
+std::function<void()> DefinirSurArret(std::function<void()> ARoutine) {
   return std::exchange(SurArret(), std::move(ARoutine));
 }
 

@@ -31,13 +31,8 @@ class TApplication {
   // empty-queue hook, then the idle cycle, then waits for the next message. An exception raised
   // by a round goes to HandleException and the loop goes on.
   void Run();
-  // Asks the loop to end after its current round; from any thread. The stop's routine then runs on
-  // the main thread (DefinirSurArret).
+  // Asks the loop to end after its current round; from any thread.
   void Terminate();
-  // What a stop runs on the main thread, from whichever loop runs then, however deep: one of the
-  // widget library's own too (a file dialog's exec), which the widget layer ends there, as our
-  // loops end at Terminated. One for the process; none: nothing. Answers the former one. Main thread.
-  static std::function<void()> DefinirSurArret(std::function<void()> ARoutine);
   bool Terminated() const { return FTerminated.load(); }
   // Terminates; from now on a round never runs the event dispatcher (the display's connection,
   // timers, sockets) and never waits: it sends what was posted (PosterAppel's calls among it),

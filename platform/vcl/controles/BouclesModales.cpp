@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/SurArret.h"
 
 namespace {
 
@@ -64,5 +65,5 @@ void InstallerArretBouclesModales() {
   // Owned by the widget application, which it watches.
   filtre = new TFiltreArret(application);
   application->installEventFilter(filtre);
-  TApplication::DefinirSurArret(&TerminerBouclesOuvertes);
+  DefinirSurArret(&TerminerBouclesOuvertes);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/SurArret.h"
 #include "platform/vcl/Timer.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST(Application, TerminateRunsTheStopRoutineOnTheMainThreadFromANestedLoopOfQts
   const std::thread::id principal = std::this_thread::get_id();
   QEventLoop* ouverte = nullptr;
   bool surLePrincipal = false;
-  const std::function<void()> ancienne = TApplication::DefinirSurArret([&] {
+  const std::function<void()> ancienne = DefinirSurArret([&] {
     surLePrincipal = std::this_thread::get_id() == principal;
     if (ouverte != nullptr) ouverte->exit(3);
   });
@@ -191,7 +192,7 @@ TEST(Application, TerminateRunsTheStopRoutineOnTheMainThreadFromANestedLoopOfQts
     ouverte = nullptr;
   });
   application.Run();
-  TApplication::DefinirSurArret(ancienne);
+  DefinirSurArret(ancienne);
   EXPECT_FALSE(garde.Declenche);
   EXPECT_TRUE(surLePrincipal);
   EXPECT_EQ(code, 3);
