@@ -634,8 +634,9 @@ void TApplicationControleur::LancerApplication() {
     // activation below fails and ends the start).
     const String portPris = motifPorts.empty() ? FModuleServeur->MotifPortTcpPris() : String();
     if (!portPris.empty()) {
-      SignalerErreur(ApplicationControleur_RS_MiseEnServiceImpossible.Texte(), portPris);
-      AfficherErreur(portPris);
+      const String titre = ApplicationControleur_RS_MiseEnServiceImpossible.Texte();
+      SignalerErreur(titre, portPris);
+      AfficherErreur(portPris, titre);
     }
     fiche->TerminerDemarrage(portPris.empty());
   } else {

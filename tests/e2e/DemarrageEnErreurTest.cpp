@@ -137,7 +137,9 @@ TEST_F(DemarrageEnErreur, UnDemarrageQuiEchoueSortEnErreurEtLeJournalise) {
     const pid_t controleur = Lancer({}, FRacine + "/erreurs");
     EXPECT_EQ(Attendre(controleur), 1);
     const std::string erreurs = Lire(FRacine + "/erreurs");
-    EXPECT_NE(erreurs.find("[Erreur] " + attendu), std::string::npos) << erreurs;
+    EXPECT_NE(erreurs.find("[Erreur]"), std::string::npos) << erreurs;
+    // The port's message is the whole line.
+    EXPECT_NE(erreurs.find(c.Attendu != nullptr ? attendu : "[Erreur] " + attendu + "\n"), std::string::npos) << erreurs;
     SansInformation(erreurs);
     const std::string anomalies = Anomalies();
     EXPECT_NE(anomalies.find(attendu, avant.size()), std::string::npos) << Anomalies();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* KMotDePassePortPris = "Secret65";
 // The error box and the identification dialog (xdotool matches bytes: no accented letter).
-constexpr const char* KBoiteErreurPortPris = "^Erreur";
+constexpr const char* KBoiteErreurPortPris = "^Information - Contr";
 constexpr const char* KIdentificationPortPris = "^Confirmation du mot de passe$";
 // On a screen of 1024 × 768: the activation button.
 constexpr int KActivationPortPrisX = 849, KActivationPortPrisY = 185;
@@ -33,7 +33,8 @@ TEST_F(FenetreControleur, UnPortPrisEstDitAvantLIdentificationEtActiverLeMetEnSe
     FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", FMotDePasse + "\n");
 
     // The box first, the error already written where it is read without a screen.
-    ASSERT_TRUE(AttendreFenetre(xvfb, KBoiteErreurPortPris)) << Erreurs();
+    ASSERT_TRUE(AttendreFenetre(xvfb, KBoiteErreurPortPris))
+        << Erreurs() << Xdotool(xvfb, {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).Sortie;
     EXPECT_FALSE(Xdotool(xvfb, {"search", "--onlyvisible", "--name", KIdentificationPortPris}).Reussi());
     EXPECT_NE(Erreurs().find("[Erreur] " + attendu), std::string::npos) << Erreurs();
     EXPECT_NE(Anomalies(*this).find(attendu, anomalies.size()), std::string::npos) << Anomalies(*this);

@@ -25,8 +25,10 @@ void Terminer(QWidget* AFenetre) {
 
 // Every loop open ends once control comes back to it: the popups first, then the modal windows from
 // the top one down (a box over a file dialog, then the dialog). A window that refuses to go ends
-// the walk.
+// the walk. Nothing once the display is lost: the process ends from there, its windows untouched.
 void TerminerBouclesOuvertes() {
+  const TApplication* application = TApplication::Instance();
+  if (application != nullptr && application->DispatchCesse()) return;
   for (QWidget* fenetre = QApplication::activePopupWidget(); fenetre != nullptr;) {
     Terminer(fenetre);
     QWidget* suivante = QApplication::activePopupWidget();
