@@ -718,7 +718,7 @@ void TFormServeurLicences::FormCloseQuery(bool& ACanClose) {
               DesactiverControleur(FGestionPublication.get(), false);
 }
 
-void TFormServeurLicences::TerminerDemarrage() {
+void TFormServeurLicences::TerminerDemarrage(bool AActiver) {
   // 1. The administration starts locked.
   if (FVerrouillage) FVerrouillage->SetVerrouille(true);
   // 2. Relaunched by the update service: the variable read, then emptied.
@@ -727,11 +727,13 @@ void TFormServeurLicences::TerminerDemarrage() {
   if (relance != nullptr) ::setenv(KVariableRelance, "", 1);
   // 3. Activation at once as a service or relaunched, else once the supervisor identified himself;
   // an administrator's stop acknowledged by the console meanwhile (the identification dialog turns
-  // the loop) stands.
+  // the loop) stands. A port found taken (said by start-up) leaves it out of service.
   const bool enService = EnService();
-  if (FGestionPublication && ((enService || relancee) || VerifierDroitsAdministration(true, 0, true)))
+  const bool identifie =
+      FGestionPublication && ((enService || relancee) || VerifierDroitsAdministration(true, 0, true));
+  if (identifie && AActiver)
     ActiverControleurAuDemarrage(FGestionPublication.get());
-  else if (FGestionPublication && !enService && !relancee)
+  else if (FGestionPublication && !identifie && !enService && !relancee)
     // The window says why the controller stays deactivated, until it is activated.
     FIdentificationAbandonnee = true;
   // 4. The first view, by hand with the controller active.

@@ -9,7 +9,8 @@
 //
 // Start-up creates it (FormCreate), attaches the server (AttacherServeur), shows it, then calls
 // TerminerDemarrage: locked, the controller activated at once as a service or when relaunched by
-// the update service, otherwise only once the supervisor identified himself. Main thread only.
+// the update service, otherwise only once the supervisor identified himself; never when start-up
+// found its port taken (AActiver false: "Activer le contrôleur" tries again). Main thread only.
 #include <functional>
 #include <memory>
 
@@ -58,7 +59,7 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   void FormCreate(TWinControl* ASender);
   // Keeps the server and hears its activation, user-base and connected-client changes.
   void AttacherServeur(Ref<IServeur> AServeur);
-  void TerminerDemarrage();
+  void TerminerDemarrage(bool AActiver = true);
 
   // The rights check (see the top of the file); AIdentServeurDonnees: the Ident of a data server
   // whose administrator is enough (0: a potential administrator, unless ASuperviseur).

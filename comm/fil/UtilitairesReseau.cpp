@@ -57,8 +57,12 @@ std::string DomaineDns(const std::string& AHote) {
   return domaine;
 }
 
-// Socket inodes of /proc/net/<table> bound to the local port, in address order.
-std::vector<unsigned long> InodesSurPort(const char* ATable, Word APort) {
+// The state of a listening TCP socket in /proc/net/tcp and tcp6.
+constexpr unsigned long KEtatEcoute = 0x0A;
+
+// Socket inodes of /proc/net/<table> bound to the local port (listening only, when AEcouteSeule),
+// in address order.
+std::vector<unsigned long> InodesSurPort(const char* ATable, Word APort, bool AEcouteSeule) {
   struct Ligne {
     std::string Adresse;
     unsigned long Inode;
@@ -75,6 +79,7 @@ std::vector<unsigned long> InodesSurPort(const char* ATable, Word APort) {
     const auto deuxPoints = local.find(':');
     if (deuxPoints == std::string::npos) continue;
     unsigned long port = std::strtoul(local.c_str() + deuxPoints + 1, nullptr, 16);
+    if (AEcouteSeule && std::strtoul(etat.c_str(), nullptr, 16) != KEtatEcoute) continue;
     if (port == APort) lignes.push_back({local, inode});
   }
   std::sort(lignes.begin(), lignes.end(), [](const Ligne& A, const Ligne& B) { return A.Adresse < B.Adresse; });
@@ -117,10 +122,10 @@ std::string ProcessusDuSocket(unsigned long AInode) {
   return nom;
 }
 
-bool ApplicationSurPort(const char* ATable, const char* ATable6, Word APort, String& ANomApplication) {
+bool ApplicationSurPort(const char* ATable, const char* ATable6, Word APort, bool AEcouteSeule, String& ANomApplication) {
   ANomApplication.clear();
   for (const char* table : {ATable, ATable6}) {
-    for (unsigned long inode : InodesSurPort(table, APort)) {
+    for (unsigned long inode : InodesSurPort(table, APort, AEcouteSeule)) {
       const std::string nom = ProcessusDuSocket(inode);
       if (!nom.empty()) {
         ANomApplication = Utf8Decode(nom);
@@ -247,11 +252,12 @@ std::vector<String> AdressesJoignables(const String& AAdresseEcoute, const std::
 }
 
 bool ApplicationSurPortTcp(Word APort, String& ANomApplication) {
-  return ApplicationSurPort("tcp", "tcp6", APort, ANomApplication);
+  // A connection's local end is no program using the port: its process only talks to another.
+  return ApplicationSurPort("tcp", "tcp6", APort, true, ANomApplication);
 }
 
 bool ApplicationSurPortUdp(Word APort, String& ANomApplication) {
-  return ApplicationSurPort("udp", "udp6", APort, ANomApplication);
+  return ApplicationSurPort("udp", "udp6", APort, false, ANomApplication);
 }
 
 TypeResultatConversionPort ConvertirPort(std::u16string_view ATexte, TypeProtocolePort AProtocole, Integer& APort) {

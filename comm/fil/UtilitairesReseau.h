@@ -32,8 +32,9 @@ String AdressesIPLocalesEnTexte();
 // for the wildcard ("0.0.0.0", "::", empty, or a text that is no address).
 std::vector<String> AdressesJoignables(const String& AAdresseEcoute, const std::vector<String>& AAdressesLocales);
 
-// The program that owns the local port (the first such socket in address order): found, and its
-// name. Sockets of other users may be invisible to this process: they read as not found.
+// The program that owns the local port (the first such socket in address order; for TCP a
+// listening one: the local end of a connection names no program): found, and its name. Sockets of
+// other users may be invisible to this process: they read as not found.
 bool ApplicationSurPortTcp(Word APort, String& ANomApplication);
 bool ApplicationSurPortUdp(Word APort, String& ANomApplication);
 

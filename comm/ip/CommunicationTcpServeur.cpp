@@ -165,10 +165,7 @@ int Ecouter(TSocketEcoute& AEcoute, const String& AAdresse, Word APort) {
 }
 }  // namespace
 
-bool TCommunicationTcpServeur::ActiverCommunication() {
-  ToutDeconnecter();
-  NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
-  NotifierChangementsClientsConnectes(0, GCTC_Initialisation, {TypeInfosConnexion{}});
+Word TCommunicationTcpServeur::PortAEcouter() const {
   Integer port = 0;
   bool decimal = !PortLocal.empty() && PortLocal.size() <= 5 &&
                  std::all_of(PortLocal.begin(), PortLocal.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
@@ -178,8 +175,26 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   }
   if (!decimal && (ConvertirPort(PortLocal, PP_TCP, port) == RCP_ServiceInconnu || port <= 0 || port > 65535))
     throw EConversionPortImpossible(PortLocal);
+  return static_cast<Word>(port);
+}
+
+std::unique_ptr<TSocketEcoute> TCommunicationTcpServeur::EcouteSurPort() const {
+  const Word port = PortAEcouter();
   auto ecoute = std::make_unique<TSocketEcoute>();
-  if (Ecouter(*ecoute, AdresseLocal, static_cast<Word>(port)) != 0) throw EActivationImpossible(TCP, port);
+  if (Ecouter(*ecoute, AdresseLocal, port) != 0) throw EActivationImpossible(TCP, port);
+  return ecoute;
+}
+
+void TCommunicationTcpServeur::VerifierPortLibre() const {
+  // Listening already, the port is ours.
+  if (!FEcoute) EcouteSurPort();
+}
+
+bool TCommunicationTcpServeur::ActiverCommunication() {
+  ToutDeconnecter();
+  NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
+  NotifierChangementsClientsConnectes(0, GCTC_Initialisation, {TypeInfosConnexion{}});
+  std::unique_ptr<TSocketEcoute> ecoute = EcouteSurPort();
   ecoute->SetOnFiltre([this](const sockaddr_storage& APair) { return FLimiteAcceptations.Accepter(APair); });
   ecoute->SetOnAcceptation([this](std::unique_ptr<TSocketConnexion> s) { ConnexionSocket(std::move(s)); });
   ecoute->SetOnManque([this](int AErreur) { JournaliserManque(AErreur); });

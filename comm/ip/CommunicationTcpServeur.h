@@ -296,6 +296,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
   String PortServeur() const override { return PortLocal; }
   Word PortNum() const;
+  // Raises as the activation would when the port of the settings cannot be listened on now
+  // (EConversionPortImpossible, EActivationImpossible naming the program that listens on it); the
+  // port is left free (nothing when this server listens already).
+  void VerifierPortLibre() const;
   TXiClientConnecte& TableClientConnecte() { return FTable; }
   bool DeconnecterClientsMorts() const { return FDeconnecterClientsMorts; }
   void SetDeconnecterClientsMorts(bool AValeur) { FDeconnecterClientsMorts = AValeur; }
@@ -411,6 +415,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
  protected:
   bool ActiverCommunication() override;
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
+  // The port of the settings (a number or a service name); raises EConversionPortImpossible.
+  Word PortAEcouter() const;
+  // A socket listening on it, at the address of the settings; raises EActivationImpossible.
+  std::unique_ptr<TSocketEcoute> EcouteSurPort() const;
   void EnvoyerTrame(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame, const TTrameAPart& ATrameAPart) override;
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
   bool AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception, Cardinal& ATailleMax) override;

@@ -54,6 +54,7 @@ RESOURCESTRING(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes,
                u"Microsoft XML Core Services (MSXML) est introuvable ou trop ancien.");
 RESOURCESTRING(ApplicationCommuneGraphique_RS_DroitsInsuffisants, u"Droits insuffisants");
 RESOURCESTRING(ApplicationControleur_RS_ArretMiseEnService, u"Arrêt de la mise en service");
+RESOURCESTRING(ApplicationControleur_RS_MiseEnServiceImpossible, u"Mise en service impossible");
 RESOURCESTRING(ApplicationCommuneGraphique_RS_ElevationNecessaire_S,
                u"Vous devez avoir les droits en écriture sur le dossier \"%s\" pour continuer.\r\n"
                u"Voulez-vous corriger les droits sur ce dossier en tant qu'administrateur Windows ?");
@@ -364,10 +365,8 @@ void TApplicationSV::Initialize() {
     journaux->DeclarerCategorie(c.Cle, c.Nom.Texte(), c.Nom.Texte(), c.Identifiant, true, 1, 1);
   // A settings file set aside (its defaults in force) or one that could not be saved is an error
   // of the journal and of the standard error.
-  DefinirJournalErreursParametres([this](const String& ALigne) {
-    JournaliserEchec(ApplicationSV_RS_FichierParametres.Texte(), ALigne);
-    JournaliserApplication(Format(u"[%s] %s", {NomGenreMessage(kGenreErreur), ALigne}));
-  });
+  DefinirJournalErreursParametres(
+      [this](const String& ALigne) { SignalerErreur(ApplicationSV_RS_FichierParametres.Texte(), ALigne); });
   // The layers below the journals (the blacklist, the transport, the store) write through it.
   Ref<IEcritureJournalEvenements> ecriture(Creer<TEcritureJournaux>(journaux));
   Publier({IEcritureJournalEvenements::iid}, ecriture.get());
@@ -395,6 +394,11 @@ void TApplicationSV::JournaliserEchec(const String& AInfos, const String& AMessa
   } catch (const Exception&) {
     // Only the event is lost.
   }
+}
+
+void TApplicationSV::SignalerErreur(const String& AInfos, const String& AMessage) {
+  JournaliserEchec(AInfos, AMessage);
+  JournaliserApplication(Format(u"[%s] %s", {NomGenreMessage(kGenreErreur), AMessage}));
 }
 
 void TApplicationSV::SurPerteAffichage() {
@@ -624,7 +628,17 @@ void TApplicationControleur::LancerApplication() {
   if (!motifPorts.empty() && EssayerObtenirIAdminJournalEvenement(journalAdmin))
     journalAdmin->AjouterEvenement(u"HIST", 2, motifPorts);
   if (fiche) {
-    fiche->TerminerDemarrage();
+    // A TCP port that another program holds is said at once, before the identification and
+    // whether or not it is given: on the standard error, in the event journal and in a box. The
+    // window then stays out of service until "Activer le contrôleur" (without a window, the
+    // activation below fails and ends the start).
+    const String portPris = motifPorts.empty() ? FModuleServeur->MotifPortTcpPris() : String();
+    if (!portPris.empty()) {
+      const String titre = ApplicationControleur_RS_MiseEnServiceImpossible.Texte();
+      SignalerErreur(titre, portPris);
+      AfficherErreur(portPris, titre);
+    }
+    fiche->TerminerDemarrage(portPris.empty());
   } else {
     Ref<IVerrouillageAdministrationAuthentification> verrouillage;
     if (EssayerObtenirIVerrouillageAdministrationAuthentification(verrouillage)) verrouillage->SetVerrouille(true);

@@ -139,6 +139,9 @@ class TApplicationSV : public TApplicationCommuneGraphique {
   void Finalize() override;
   // Into the event journals, as an anomaly of the application (when they are published).
   void JournaliserEchec(const String& AInfos, const String& AMessage) override;
+  // An error of the start that does not end it: the anomaly (JournaliserEchec) and a line
+  // "[Erreur] AMessage" of the program's journal (the standard error), which a box does not write.
+  void SignalerErreur(const String& AInfos, const String& AMessage);
   // "Affichage perdu" in the event journals (category "Application", a warning), then the
   // messages to the journal.
   void SurPerteAffichage() override;

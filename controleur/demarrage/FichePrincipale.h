@@ -9,5 +9,7 @@ struct IFichePrincipaleControleur : IInterface {
   // AServeur: the published server (IServeur).
   virtual void AttacherServeur(IInterface* AServeur) = 0;
   virtual void Montrer() = 0;
-  virtual void TerminerDemarrage() = 0;
+  // AActiver false: the controller stays out of service (its port was found taken, which start-up
+  // said), until the window's "Activer le contrôleur".
+  virtual void TerminerDemarrage(bool AActiver) = 0;
 };

@@ -6,7 +6,9 @@
 #include "application/miseenservice/ControleurServiceNTServeurTCP.h"
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
+#include "comm/erreurs/ExceptionReseau.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/ip/CommunicationTcpServeur.h"
 #include "comm/login/GestionnaireLoginServeur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "comm/serveur/Serveur.h"
@@ -91,6 +93,16 @@ void TServeurControleur::LireParametres(IStockageParametresConnexionServeur& APa
 }
 
 String TServeurControleur::MotifPortsIncorrects() const { return MotifPortsPublicationIncorrects(*FModule->Serveur()); }
+
+String TServeurControleur::MotifPortTcpPris() const {
+  if (FServeur->CommunicationTcp() == nullptr) return String();
+  try {
+    FServeur->CommunicationTcp()->VerifierPortLibre();
+  } catch (const EExceptionReseau& e) {
+    return e.Message();
+  }
+  return String();
+}
 
 bool TServeurControleur::Activer(IStockageParametresConnexionServeur& AParametres) {
   LireParametres(AParametres);

@@ -52,6 +52,10 @@ class TServeurControleur {
   bool Activer(IStockageParametresConnexionServeur& AParametres);
   // Why the server's publication ports cannot be listened on; empty when they can.
   String MotifPortsIncorrects() const;
+  // Why the TCP port of the settings cannot be listened on now (another program listens on it, or
+  // holds it as the local end of a connection): the activation's own message; empty when it can
+  // (the port is left free).
+  String MotifPortTcpPris() const;
   // The connection settings read into the server, without activating it.
   void LireParametres(IStockageParametresConnexionServeur& AParametres);
   // Without client verification; every failure ignored. True when it took the server out of

@@ -86,7 +86,7 @@ class TFichePrincipaleSV : public TObjetInterfacable, public IFichePrincipaleCon
       : TObjetInterfacable(true), FFenetre(std::move(AFenetre)) {}
   void AttacherServeur(IInterface* AServeur) override { FFenetre->AttacherServeur(Supports<IServeur>(AServeur)); }
   void Montrer() override { FFenetre->Show(); }
-  void TerminerDemarrage() override { FFenetre->TerminerDemarrage(); }
+  void TerminerDemarrage(bool AActiver) override { FFenetre->TerminerDemarrage(AActiver); }
 
  protected:
   ~TFichePrincipaleSV() override = default;

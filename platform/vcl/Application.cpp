@@ -1,4 +1,5 @@
 #include "platform/vcl/Application.h"
+#include "platform/vcl/SurArret.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -22,6 +24,18 @@ class TEvenementAppel : public QEvent {
   explicit TEvenementAppel(std::function<void()> AAppel) : QEvent(TypeAppel()), Appel(std::move(AAppel)) {}
   std::function<void()> Appel;
 };
+
+// The type of the event that carries a stop to the main thread.
+QEvent::Type TypeArret() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+// What a stop runs on the main thread (DefinirSurArret).
+std::function<void()>& SurArret() {
+  static std::function<void()> routine;
+  return routine;
+}
 
 // Guards the instance pointer against PosterAppel from other threads.
 std::mutex gVerrouInstance;
@@ -40,6 +54,16 @@ class TRecepteurAppels : public QObject {
   explicit TRecepteurAppels(TApplication* AApplication) : FApplication(AApplication) {}
 
   bool event(QEvent* AEvenement) override {
+    if (AEvenement->type() == TypeArret()) {
+      if (const std::function<void()> routine = SurArret()) {
+        try {
+          routine();
+        } catch (...) {
+          FApplication->HandleException(std::current_exception());
+        }
+      }
+      return true;
+    }
     if (AEvenement->type() != TypeAppel()) return QObject::event(AEvenement);
     FApplication->CompterTraite();
     try {
@@ -93,9 +117,14 @@ bool TApplication::PosterAppel(std::function<void()> AAppel) {
 
 void TApplication::Terminate() {
   FTerminated = true;
-  // Wakes a loop blocked in its wait; safe from any thread.
+  // Wakes a loop blocked in its wait, ours or one of the widget library's own (a file dialog's),
+  // where the stop's routine runs; safe from any thread.
   std::lock_guard<std::mutex> verrou(gVerrouInstance);
-  if (gInstance == this && FImpl->Recepteur) QCoreApplication::postEvent(FImpl->Recepteur.get(), new QEvent(QEvent::None));
+  if (gInstance == this && FImpl->Recepteur) QCoreApplication::postEvent(FImpl->Recepteur.get(), new QEvent(TypeArret()));
+}
+
+std::function<void()> DefinirSurArret(std::function<void()> ARoutine) {
+  return std::exchange(SurArret(), std::move(ARoutine));
 }
 
 void TApplication::CesserDispatch() {

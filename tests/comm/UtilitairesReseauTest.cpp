@@ -131,6 +131,25 @@ TEST(UtilitairesReseau, ApplicationHoldingALocalPort) {
     // Found held, it is another process's, which took the port meanwhile.
     EXPECT_FALSE(tenu && Utf8Encode(nom) == nous) << nous;
   }
+  // The local end of a TCP connection, nothing listening on its port, names no program.
+  const int ecoute = socket(AF_INET, SOCK_STREAM, 0);
+  const int client = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t l = sizeof a;
+  ASSERT_EQ(bind(ecoute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(ecoute, 1), 0);
+  getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &l);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  sockaddr_in local{};
+  l = sizeof local;
+  getsockname(client, reinterpret_cast<sockaddr*>(&local), &l);
+  String nom = u"x";
+  EXPECT_FALSE(ApplicationSurPortTcp(ntohs(local.sin_port), nom));
+  EXPECT_TRUE(nom.empty());
+  close(client);
+  close(ecoute);
 }
 
 TEST(UtilitairesReseau, ListenPrefixOfAPublication) {

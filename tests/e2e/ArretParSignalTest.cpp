@@ -5,13 +5,19 @@
 // A cell of the users list being edited does not hold the stop: the entry is abandoned, as when
 // the window closes, and what was typed in it is not kept. Nor does the question the close button
 // asks with a data server connected: SIGTERM while it is open stops the program, and "Oui" to it
-// stops the program as SIGTERM does (the time from the answer to the end printed).
+// stops the program as SIGTERM does (the time from the answer to the end printed). Nor does any
+// dialog the window opens: the text import's file chooser, the box it opens over itself for a file
+// that is not there, the import window, the padlock's password dialog.
 #include <poll.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "tests/e2e/BaseOuverteEssai.h"
 #include "tests/e2e/FenetreControleurEssai.h"
@@ -24,6 +30,13 @@ constexpr const char* KMotDePasseArret = "Secret64";
 // On a screen of 1024 × 768: the tab "Utilisateurs du réseau", a cell of the list's creation row.
 constexpr int KArretOngletX = 240, KArretOngletY = 222;
 constexpr int KArretCreationX = 160, KArretCreationY = 306;
+// The users tab's "Import texte" button, the lock button at the right of the tab bar.
+constexpr int KArretImportTexteX = 864, KArretImportTexteY = 675;
+constexpr int KArretVerrouX = 907, KArretVerrouY = 221;
+// Titles of the dialogs (xdotool matches bytes: no accented letter).
+constexpr const char* KArretChoixFichier = "^Choisissez le fichier";
+constexpr const char* KArretImport = "^Import de donn";
+constexpr const char* KArretIdentification = "^Confirmation du mot de passe$";
 // A stop takes well under a second on a quiet machine: only a hang passes this.
 constexpr auto KBorneArret = std::chrono::seconds(20);
 
@@ -55,14 +68,25 @@ class ArretParSignal : public FenetreControleur {
       ::poll(nullptr, 0, 5);
     }
   }
+  // The number of visible windows whose title matches ANom reaches ANombre within a minute.
+  bool AttendreFenetres(const essai::TXvfb& AXvfb, const std::string& ANom, std::size_t ANombre) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Sortie;
+      if (static_cast<std::size_t>(std::count(sortie.begin(), sortie.end(), '\n')) >= ANombre) return true;
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
   fs::path Temoin() const { return DossierDonnees() / "ExecutionEnCours"; }
   fs::path JournalEvenements() const { return DossierApplication(false) / "JournalEvenements/Journal.log"; }
-  // What the normal stop leaves: exit status 0, its line in the event journal, the mark of a run in
-  // progress removed.
-  void VerifierArretNormal(const std::optional<int>& AStatut) {
+  // What the normal stop leaves: exit status 0, its line in the event journal (past ADepuis), the
+  // mark of a run in progress removed.
+  void VerifierArretNormal(const std::optional<int>& AStatut, std::size_t ADepuis = 0) {
     ASSERT_TRUE(AStatut.has_value());
     EXPECT_EQ(*AStatut, 0) << Erreurs();
-    EXPECT_NE(Lire(JournalEvenements()).find("\"Arrêt application\""), std::string::npos) << Lire(JournalEvenements());
+    EXPECT_NE(Lire(JournalEvenements()).find("\"Arrêt application\"", ADepuis), std::string::npos)
+        << Lire(JournalEvenements());
     EXPECT_FALSE(fs::exists(Temoin()));
   }
 };
@@ -129,6 +153,60 @@ TEST_F(ArretParSignal, LaQuestionDArretNeRetientPasSigtermEtOuiArrete) {
   ASSERT_TRUE(question()) << Erreurs();
   AuDialogue(xvfb, {"key", "Return"});
   VerifierArretNormal(AttendreFin(FControleur, std::chrono::steady_clock::now(), "\"Oui\" to the stop question"));
+}
+
+// Each kind of dialog the window opens, open when SIGTERM comes: the stop is acted on at once (the
+// time printed), with its usual end.
+TEST_F(ArretParSignal, AucunDialogueOuvertNeRetientLArret) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::string fichier = FRacine + "/utilisateurs.csv";
+  std::ofstream(fichier, std::ios::binary) << "Nom;Login;Prenom\nMartin;mmartin;Anne\n";
+  // The users tab's file chooser of "Import texte", its name field focused.
+  const auto choixFichier = [&] {
+    const std::optional<TBitmap> active = CapturerEcran(xvfb.Affichage());
+    if (!active) return false;
+    Cliquer(xvfb, KArretOngletX, KArretOngletY);
+    if (!EcranSuivant(xvfb.Affichage(), {&*active})) return false;
+    Cliquer(xvfb, KArretImportTexteX, KArretImportTexteY);
+    return AttendreFenetre(xvfb, KArretChoixFichier);
+  };
+  const struct {
+    const char* Nom;
+    std::function<bool()> Ouvrir;  // true once the dialog is on the screen
+  } cas[] = {
+      {"the import's file chooser", choixFichier},
+      {"the file chooser's box for a file not there",
+       [&] {
+         if (!choixFichier()) return false;
+         Saisir(xvfb, FRacine + "/absent.csv");
+         Xdo(xvfb, {"key", "Return"});
+         // The box bears the chooser's title.
+         return AttendreFenetres(xvfb, KArretChoixFichier, 2);
+       }},
+      {"the import window",
+       [&] {
+         if (!choixFichier()) return false;
+         Saisir(xvfb, fichier);
+         Xdo(xvfb, {"key", "Return"});
+         return AttendreFenetre(xvfb, KArretImport);
+       }},
+      {"the padlock's password dialog",
+       [&] {
+         Presser(xvfb, KArretVerrouX, KArretVerrouY);
+         if (AttendreJournalAdmin("Verrouillage de l'administration").find("Verrouillage de l'administration") ==
+             std::string::npos)
+           return false;
+         Presser(xvfb, KArretVerrouX, KArretVerrouY);
+         return AttendreFenetre(xvfb, KArretIdentification);
+       }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    ASSERT_TRUE(LancerDeverrouille(xvfb, KMotDePasseArret).has_value()) << Erreurs();
+    ASSERT_TRUE(c.Ouvrir()) << Erreurs();
+    const std::size_t journal = Lire(JournalEvenements()).size();
+    VerifierArretNormal(ArreterParSigterm(FControleur, c.Nom), journal);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The built controller when its start goes wrong, as its administrator sees it: a damaged user
 // base or a settings file that cannot be read is set aside and the controller runs, each said as an
-// error naming the file kept aside; a start that fails (port taken, base held by another process,
-// second copy) ends with a failure status. Every failure is an "Anomalie" of the event journal and
+// error naming the file kept aside; a start that fails (port taken, by a program listening on it,
+// named, or as a connection's local end, which names none; base held by another process; second
+// copy) ends with a failure status. Every failure is an "Anomalie" of the event journal and
 // an "[Erreur]" line of the standard error, never an "[Information]" one.
 #include <fcntl.h>
 
+#include "tests/e2e/AnomaliesEssai.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
+#include "tests/e2e/PortTenu.h"
 
 using namespace e2e;
 
@@ -13,21 +16,7 @@ namespace {
 
 class DemarrageEnErreur : public ControleurSV {
  protected:
-  std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
-  // The lines of the event journal that are anomalies, their script escapes undone.
-  std::string Anomalies() const {
-    std::string resultat;
-    std::istringstream journal(JournalEvenements());
-    for (std::string ligne; std::getline(journal, ligne);) {
-      if (ligne.find("\"Anomalie\"") == std::string::npos) continue;
-      for (std::size_t i = 0; i < ligne.size(); ++i) {
-        if (ligne[i] == '\\' && i + 1 < ligne.size()) ++i;
-        resultat += ligne[i];
-      }
-      resultat += "\n";
-    }
-    return resultat;
-  }
+  std::string Anomalies() const { return e2e::Anomalies(*this); }
   // The user-base file of a first run (started and stopped to create it).
   fs::path CreerBase() {
     const pid_t premier = Lancer({}, FRacine + "/erreurs0");
@@ -109,9 +98,10 @@ TEST_F(DemarrageEnErreur, UnFichierDeParametresIllisibleEstMisDeCoteEtLesValeurs
 TEST_F(DemarrageEnErreur, UnDemarrageQuiEchoueSortEnErreurEtLeJournalise) {
   const struct {
     const char* Nom;
-    const char* Attendu;  // in the journal's anomaly and on the standard error
+    const char* Attendu;  // in the journal's anomaly and on the standard error; none: the port's
   } cas[] = {
-      {"port occupé", "Impossible d'activer l'application sur le port TCP"},
+      {"port écouté par un autre programme", nullptr},
+      {"port tenu par une connexion établie", nullptr},
       {"base tenue par un autre processus", "/SrvLicSV.profils est en cours d'utilisation."},
       {"seconde copie", "Cette application ne peut être lancée qu'une seule fois sur ce poste."},
   };
@@ -123,15 +113,12 @@ TEST_F(DemarrageEnErreur, UnDemarrageQuiEchoueSortEnErreurEtLeJournalise) {
     const std::string nom(c.Nom);
     int tenu = -1;
     pid_t premier = -1;
-    if (nom == "port occupé") {
-      // Another program listens on the controller's port.
-      tenu = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(static_cast<uint16_t>(FPort));
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ASSERT_EQ(::bind(tenu, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-      ASSERT_EQ(::listen(tenu, 1), 0);
+    std::unique_ptr<TPortTenu> port;
+    if (c.Attendu == nullptr) {
+      // Another program listens on the controller's port, or holds it as a connection's end.
+      port = std::make_unique<TPortTenu>(FPort, nom == "port écouté par un autre programme" ? TPortTenu::Ecoute
+                                                                                          : TPortTenu::ConnexionEtablie);
+      ASSERT_TRUE(port->Tenu());
     } else if (nom == "seconde copie") {
       premier = Lancer({}, FRacine + "/erreurs0");
       ASSERT_TRUE(AttendreReponse(premier)) << Lire(FRacine + "/erreurs0");
@@ -145,15 +132,17 @@ TEST_F(DemarrageEnErreur, UnDemarrageQuiEchoueSortEnErreurEtLeJournalise) {
       v.l_whence = SEEK_SET;
       ASSERT_EQ(::fcntl(tenu, F_OFD_SETLK, &v), 0);
     }
+    const std::string attendu = c.Attendu != nullptr ? c.Attendu : MessagePortPris(FPort, nom == "port écouté par un autre programme");
     const std::string avant = Anomalies();
     const pid_t controleur = Lancer({}, FRacine + "/erreurs");
     EXPECT_EQ(Attendre(controleur), 1);
     const std::string erreurs = Lire(FRacine + "/erreurs");
-    EXPECT_NE(erreurs.find(std::string("[Erreur]")), std::string::npos) << erreurs;
-    EXPECT_NE(erreurs.find(c.Attendu), std::string::npos) << erreurs;
+    EXPECT_NE(erreurs.find("[Erreur]"), std::string::npos) << erreurs;
+    // The port's message is the whole line.
+    EXPECT_NE(erreurs.find(c.Attendu != nullptr ? attendu : "[Erreur] " + attendu + "\n"), std::string::npos) << erreurs;
     SansInformation(erreurs);
     const std::string anomalies = Anomalies();
-    EXPECT_NE(anomalies.find(c.Attendu, avant.size()), std::string::npos) << Anomalies();
+    EXPECT_NE(anomalies.find(attendu, avant.size()), std::string::npos) << Anomalies();
     for (const char* interne : {"TNetFichier", "LireBaseDepuisFichiers"})
       EXPECT_EQ(anomalies.find(interne), std::string::npos) << anomalies;
     if (tenu >= 0) ::close(tenu);

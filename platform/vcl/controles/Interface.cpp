@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/controles/BouclesModales.h"
 
 namespace {
 int gArgc = 1;
@@ -106,6 +107,8 @@ bool InitialiserInterface() {
   // Lives for the rest of the run, as the program's widgets do.
   static QApplication* application = new QApplication(gArgc, gArgv);
   (void)application;
+  // A stop ends the widget library's modal loops as it ends ours.
+  InstallerArretBouclesModales();
   if (CrochetInitialisation() != nullptr) CrochetInitialisation()();
   return true;
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+
 #include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/SurArret.h"
 #include "platform/vcl/Timer.h"
 
 namespace {
@@ -166,6 +169,33 @@ TEST(Application, ProcessMessagesRunsWhatIsWaitingWithoutIdleAndPostingFailsWith
   EXPECT_EQ(appels, 3);
   EXPECT_FALSE(idle);
   EXPECT_FALSE(application.ProcessMessage()) << "nothing left";
+}
+
+// A stop asked from another thread while a loop of Qt's own runs under ours (a dialog's exec) runs
+// the stop's routine on the main thread from that loop, which it may end.
+TEST(Application, TerminateRunsTheStopRoutineOnTheMainThreadFromANestedLoopOfQts) {
+  TApplication application;
+  TGardeDelai garde(application);
+  const std::thread::id principal = std::this_thread::get_id();
+  QEventLoop* ouverte = nullptr;
+  bool surLePrincipal = false;
+  const std::function<void()> ancienne = DefinirSurArret([&] {
+    surLePrincipal = std::this_thread::get_id() == principal;
+    if (ouverte != nullptr) ouverte->exit(3);
+  });
+  int code = 0;
+  TApplication::PosterAppel([&] {
+    QEventLoop dialogue;
+    ouverte = &dialogue;
+    std::thread([&application] { application.Terminate(); }).detach();
+    code = dialogue.exec();
+    ouverte = nullptr;
+  });
+  application.Run();
+  DefinirSurArret(ancienne);
+  EXPECT_FALSE(garde.Declenche);
+  EXPECT_TRUE(surLePrincipal);
+  EXPECT_EQ(code, 3);
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include "platform/vcl/Application.h"
 
 #include "platform/vcl/dialogues/Clipboard.h"
 #include "platform/vcl/dialogues/DialogueFichier.h"
@@ -97,6 +101,63 @@ TEST(DialogueTest, AnOpenDialogStartsInTheFolderOfItsFileNameAndACancelLeavesThe
   EXPECT_EQ(choisi, QStringLiteral("present.txt"));
   EXPECT_EQ(filtres, (QStringList{QStringLiteral("Textes (*.txt *.csv)")}));
   EXPECT_EQ(dialogue.FileName, nom);
+  std::filesystem::remove_all(dossier);
+}
+
+// A stop asked from another thread while the file dialog shows its own box over itself (a name that
+// names no file) ends the box and the dialog, as a cancel; a dialog opened afterwards, while the
+// stop stands, ends at once; the dialogs of a later run, without that application, wait again.
+TEST(DialogueTest, AStopEndsTheFileDialogAndItsBoxAndTheDialogsOpenedWhileItStands) {
+  const auto dossier = DossierTemporaire("dialogue-arret");
+  bool resultat = true;
+  int apres = -1;
+  bool boite = false;
+  {
+    TApplication application;
+    TOpenDialog dialogue;
+    dialogue.InitialDir = DeQString(QString::fromStdString(dossier.string()));
+    dialogue.OnShow = [&](TDialogueFichier* ASender) {
+      auto* qt = qobject_cast<QFileDialog*>(ASender->Handle());
+      QTimer::singleShot(0, qt, [qt] {
+        auto* nom = qt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::keyClicks(nom, QStringLiteral("absent.txt"));
+        QTest::keyClick(nom, Qt::Key_Return);
+      });
+    };
+    // Once the box shows over the dialog, the stop comes from another thread.
+    QTimer guet;
+    guet.setInterval(10);
+    QObject::connect(&guet, &QTimer::timeout, [&] {
+      if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr) return;
+      guet.stop();
+      boite = true;
+      std::thread([&application] { application.Terminate(); }).join();
+    });
+    guet.start();
+    // The test's own bound: past it, whatever stays open is closed, every second.
+    bool borne = false;
+    QTimer fin;
+    QObject::connect(&fin, &QTimer::timeout, [&] {
+      borne = true;
+      fin.setInterval(1000);
+      if (QWidget* ouverte = QApplication::activeModalWidget()) ouverte->close();
+    });
+    fin.start(30000);
+    TApplication::PosterAppel([&] {
+      resultat = dialogue.Execute();
+      QDialog suivant;
+      apres = suivant.exec();
+    });
+    application.Run();
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_FALSE(borne);
+  }
+  EXPECT_TRUE(boite) << "no box over the dialog";
+  EXPECT_FALSE(resultat);
+  EXPECT_EQ(apres, QDialog::Rejected);
+  QDialog plusTard;
+  QTimer::singleShot(0, &plusTard, [&plusTard] { plusTard.done(5); });
+  EXPECT_EQ(plusTard.exec(), 5);
   std::filesystem::remove_all(dossier);
 }
 

@@ -60,8 +60,9 @@ int TKvCustomMessage::Afficher(bool AModal) {
         visible->Hide();
         continue;
       }
+      // A stop asked meanwhile ends the wait, as it ends every modal loop.
       TApplication* application = TApplication::Instance();
-      if (application == nullptr) break;
+      if (application == nullptr || application->Terminated()) break;
       application->HandleMessage();
     }
   }
