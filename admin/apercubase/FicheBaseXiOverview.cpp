@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "admin/apercubase/BarreAvancement.h"
 #include "admin/apercubase/ExportCsv.h"
 #include "admin/apercubase/PanneauHint.h"
 #include "admin/apercubase/SuppressionParService.h"
@@ -208,7 +209,9 @@ struct TFicheBaseXiOverview::TImpl {
   QPushButton *BtnSearch = nullptr, *BtnExtract = nullptr, *BtnRemove = nullptr;
   QTreeWidget *LVReference = nullptr, *LVIndexes = nullptr, *LVReferencedBy = nullptr;
   QLabel* PanelTableTitle = nullptr;
-  QLabel *LblCntTables = nullptr, *EdStatus = nullptr, *LblColCount = nullptr;
+  QLabel *LblCntTables = nullptr, *LblColCount = nullptr;
+  // EdStatus and the progress bar.
+  TBarreAvancement Avancement;
   String TexteCntTables;
   // The next table that F3 looks at.
   int RangRechercheTable = 0;
@@ -500,11 +503,12 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
 
   auto* barreEtat = new QHBoxLayout;
   F->LblCntTables = new QLabel;
-  F->EdStatus = new QLabel;
   F->LblColCount = new QLabel;
   barreEtat->addWidget(F->LblCntTables);
-  barreEtat->addWidget(F->EdStatus, 1);
+  barreEtat->addWidget(F->Avancement.EdStatus(), 1);
+  barreEtat->addWidget(F->Avancement.Barre());
   barreEtat->addWidget(F->LblColCount);
+  FAffichage.SetAvancement(&F->Avancement);
   disposition->addLayout(barreEtat);
 
   // Keys of the window.
@@ -541,6 +545,8 @@ TFicheBaseXiOverview::~TFicheBaseXiOverview() = default;
 
 QWidget* TFicheBaseXiOverview::Grille() const { return F->StringGridContenu; }
 QWidget* TFicheBaseXiOverview::ListeTablesWidget() const { return F->LVTables; }
+QLabel* TFicheBaseXiOverview::EdStatus() const { return F->Avancement.EdStatus(); }
+QProgressBar* TFicheBaseXiOverview::BarreProgression() const { return F->Avancement.Barre(); }
 QWidget* TFicheBaseXiOverview::ListeColonnesWidget() const { return F->CLBColumns; }
 QWidget* TFicheBaseXiOverview::ListeChampsJointureWidget() const { return F->LVJoinFields; }
 QMenu* TFicheBaseXiOverview::MenuVisualiseurs() const { return F->MenuVisualiseurs; }
@@ -618,7 +624,14 @@ bool TFicheBaseXiOverview::SelectionnerTable(const TXiClientServeur_* ATable) {
 }
 
 void TFicheBaseXiOverview::PosterChargement(bool ADepuisHistorique) {
-  QMetaObject::invokeMethod(F->Racine, [this, ADepuisHistorique] { ChargerTable(ADepuisHistorique); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      F->Racine,
+      [this, ADepuisHistorique] {
+        // A load asked while another one paints its progress waits until it is over.
+        if (F->Avancement.EnCours()) PosterChargement(ADepuisHistorique);
+        else ChargerTable(ADepuisHistorique);
+      },
+      Qt::QueuedConnection);
 }
 
 void TFicheBaseXiOverview::ViderAffichage() {
