@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QInputDialog>

@@ -698,9 +698,10 @@ void TNetXiTrans::ApresModification(Byte AGenre, Cardinal ANumero) {
 }
 
 void TNetXiTrans::AppliquerCommande(ICommandeModification* ACommande, Ref<IErreur>& AErreur) {
-  if (AvertissementsDeveloppeurActifs() && Modele() != nullptr && Modele()->GetFournisseurTransactions() != nullptr &&
-      Modele()->GetFournisseurTransactions()->GetTransactionCourante())
-    AvertirDeveloppeur(KAvertissementCommandeSousTransaction);
+  if (AvertissementsDeveloppeurActifs()) {
+    IBaseTrans* base = ModelePublication() != nullptr ? ModelePublication()->GetFournisseurTransactions() : nullptr;
+    if (base != nullptr && base->GetTransactionCourante()) AvertirDeveloppeur(KAvertissementCommandeSousTransaction);
+  }
   TNetXi::AppliquerCommande(ACommande, AErreur);
 }
 

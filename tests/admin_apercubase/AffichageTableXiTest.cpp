@@ -280,7 +280,7 @@ TEST(JointureTable, JoinedColumnsFollowTheReferencesAndDanglingOnesAreCounted) {
 namespace {
 
 // What the window is told, one line a call.
-class TAvancementNote : public IAvancementAffichage {
+class TAvancementNote final : public IAvancementAffichage {
  public:
   std::vector<std::string> Appels;
   void Statut(const String& ATexte) override { Appels.push_back("statut " + Utf8Encode(ATexte)); }

@@ -327,6 +327,7 @@ TEST_F(TransactionsNetBase, DeveloperWarningsTellAClientTransactionOutsideSimula
     TBaseEtModele relue;
     Ref<ITransactionBase> ouverte = relue.Modele->CreerTransaction(false);
     relue.Base->LireBaseDepuisFichiers(Chemin("base.profils"), {GOF_LectureSeule});
+    EXPECT_EQ(relue.Codes(), (std::vector<Integer>{1, 2}));
     ouverte->Annuler();
     EXPECT_EQ(avertissements.Recus->Messages,
               (std::vector<String>{KAvertissementCommandeSousTransaction, KAvertissementCommandeSousTransaction}));
