@@ -1,6 +1,5 @@
 #include "admin/apercubase/BarreAvancement.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -15,8 +14,12 @@ constexpr std::chrono::milliseconds KIntervallePeinture(50);
 TBarreAvancement::TBarreAvancement() : FStatut(new QLabel), FBarre(new QProgressBar) {
   FBarre->setTextVisible(false);
   FBarre->setMaximumWidth(200);
-  // As tall as the status line: the status bar keeps its height when the bar shows.
+  // As tall as the status line, and its place kept while hidden: the window's layout is the same
+  // whether the bar shows or not, so it is painted where it stands at once.
   FBarre->setFixedHeight(FStatut->fontMetrics().height());
+  QSizePolicy politique = FBarre->sizePolicy();
+  politique.setRetainSizeWhenHidden(true);
+  FBarre->setSizePolicy(politique);
   FBarre->hide();
 }
 
@@ -26,7 +29,6 @@ void TBarreAvancement::Statut(const String& ATexte) {
 }
 
 void TBarreAvancement::MontrerProgression(int AMaximum) {
-  FEnCours = true;
   FBarre->setRange(0, AMaximum > 0 ? AMaximum : 1);
   FBarre->setValue(0);
   FBarre->show();
@@ -38,12 +40,12 @@ void TBarreAvancement::Progression(int APosition) {
 }
 
 void TBarreAvancement::CacherProgression() noexcept {
-  FEnCours = false;
   FBarre->hide();
   FStatut->clear();
 }
 
 void TBarreAvancement::Peindre() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  FStatut->repaint();
+  if (FBarre->isVisible()) FBarre->repaint();
   FDernierePeinture = std::chrono::steady_clock::now();
 }

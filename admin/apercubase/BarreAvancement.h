@@ -1,10 +1,9 @@
 #pragma once
 // TBarreAvancement: the browser's status line (EdStatus) and progress bar, as a load or a join
-// reports them (IAvancementAffichage). Each text and the bar are painted as they change: the
-// loop's events, the user's input excepted, are processed at each status and at most every 50 ms
-// of progress, so that a long load keeps its window painted and the program's other work going
-// without the user starting anything in the middle of it. The widgets belong to the window's
-// layout. Main thread only.
+// reports them (IAvancementAffichage). Each status and the bar are painted at once, in place, the
+// bar at most every 50 ms of progress: no event of the loop runs in the middle of a load or a
+// join (nothing else reaches the rows being made). The bar keeps its place in the layout while
+// hidden. The widgets belong to the window's layout. Main thread only.
 #include <chrono>
 
 #include "admin/apercubase/AffichageTableXi.h"
@@ -18,8 +17,6 @@ class TBarreAvancement final : public IAvancementAffichage {
   TBarreAvancement();
   QLabel* EdStatus() const { return FStatut; }
   QProgressBar* Barre() const { return FBarre; }
-  // While a load or a join runs (between MontrerProgression and CacherProgression).
-  bool EnCours() const { return FEnCours; }
 
   void Statut(const String& ATexte) override;
   void MontrerProgression(int AMaximum) override;
@@ -31,6 +28,5 @@ class TBarreAvancement final : public IAvancementAffichage {
 
   QLabel* FStatut;
   QProgressBar* FBarre;
-  bool FEnCours = false;
   std::chrono::steady_clock::time_point FDernierePeinture;
 };

@@ -625,14 +625,7 @@ bool TFicheBaseXiOverview::SelectionnerTable(const TXiClientServeur_* ATable) {
 }
 
 void TFicheBaseXiOverview::PosterChargement(bool ADepuisHistorique) {
-  QMetaObject::invokeMethod(
-      F->Racine,
-      [this, ADepuisHistorique] {
-        // A load asked while another one paints its progress waits until it is over.
-        if (F->Avancement.EnCours()) PosterChargement(ADepuisHistorique);
-        else ChargerTable(ADepuisHistorique);
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(F->Racine, [this, ADepuisHistorique] { ChargerTable(ADepuisHistorique); }, Qt::QueuedConnection);
 }
 
 void TFicheBaseXiOverview::ViderAffichage() {

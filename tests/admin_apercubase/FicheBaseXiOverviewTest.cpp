@@ -531,8 +531,8 @@ class TPeinturesEtat : public QObject {
 
 // While a table loads, its steps are painted in the status line with the progress bar over its
 // articles, and once loaded the bar is hidden and the status cleared; a join paints "Jointure en
-// cours" with the bar over the shown rows. A load asked twice before it runs loads once at a time:
-// the second waits for the first instead of running inside its painting.
+// cours" with the bar over the shown rows. A load asked twice before it runs gives the table's rows
+// once: nothing of the loop runs inside a load's painting.
 TEST_F(FenetreMembres, ALoadAndAJoinPaintTheirStepsInTheStatusLineAndTheirProgressInTheBar) {
   const Cardinal groupe = Base.Groupes->Article(1).Ident;
   for (int i = 0; i < 3 * KPasAvancement; ++i) {
@@ -541,6 +541,7 @@ TEST_F(FenetreMembres, ALoadAndAJoinPaintTheirStepsInTheStatusLineAndTheirProgre
   }
   const int nombre = int(Base.Membres->GetNombreArticles());
   Fiche->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Fiche->Grille()->window()));
   TPeinturesEtat peintures(*Fiche);
   ASSERT_TRUE(Fiche->SelectionnerTable(Base.Membres));
   ASSERT_TRUE(Fiche->SelectionnerTable(Base.Membres));

@@ -124,7 +124,7 @@ bool Dessinee(const TBitmap& AEcran, const TRect& AZone) {
   for (int y = AZone.Top; y < AZone.Bottom; ++y)
     for (int x = AZone.Left; x < AZone.Right; ++x) {
       const TypeCouleurRGB p = AEcran.ScanLine(y)[x];
-      if (p.Red != fond.Red || p.Green != fond.Green || p.Blue != fond.Blue) return true;
+      if (p.Rouge != fond.Rouge || p.Vert != fond.Vert || p.Bleu != fond.Bleu) return true;
     }
   return false;
 }
