@@ -131,7 +131,7 @@ bool Dessinee(const TBitmap& AEcran, const TRect& AZone) {
 
 TEST_F(ApercuBaseProfils, ALongLoadShowsItsStepAndItsProgressBarUntilTheTableIsShown) {
   const essai::TXvfb& xvfb = *FXvfb;
-  std::optional<TBitmap> ecran = OuvrirUtilisateurs(xvfb, nullptr, 200000, false);
+  std::optional<TBitmap> ecran = OuvrirUtilisateurs(xvfb, nullptr, 60000, false);
   ASSERT_TRUE(ecran.has_value()) << Erreurs();
   // The status bar's line: the status after "6 tables", the progress bar (then the column count)
   // at its right end, and the grid's first row.
