@@ -1,6 +1,7 @@
 #include "admin/apercubase/AffichageTableXi.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "admin/apercubase/NombresAffiches.h"
 #include "foundation/support/Format.h"
@@ -21,6 +22,30 @@ std::vector<String> Decoder(const std::optional<TBytes>& AOctets) {
   return TDebugStream::Decoder(AOctets->data(), Integer(AOctets->size()));
 }
 
+// The progress bar of one load or join, shown while it lives, hidden when it ends however it ends.
+class TBarreEnCours {
+ public:
+  TBarreEnCours(IAvancementAffichage* AAvancement, int AMaximum) : FAvancement(AAvancement), FMaximum(AMaximum) {
+    if (FAvancement != nullptr) FAvancement->MontrerProgression(AMaximum);
+  }
+  ~TBarreEnCours() {
+    if (FAvancement != nullptr) FAvancement->CacherProgression();
+  }
+  TBarreEnCours(const TBarreEnCours&) = delete;
+  TBarreEnCours& operator=(const TBarreEnCours&) = delete;
+  void Statut(const String& ATexte) {
+    if (FAvancement != nullptr) FAvancement->Statut(ATexte);
+  }
+  // After each row: the bar moves every KPasAvancement rows and at the last one.
+  void Ligne(int AFaites) {
+    if (FAvancement != nullptr && (AFaites % KPasAvancement == 0 || AFaites == FMaximum)) FAvancement->Progression(AFaites);
+  }
+
+ private:
+  IAvancementAffichage* FAvancement;
+  int FMaximum;
+};
+
 }  // namespace
 
 void TAffichageTableXi::Vider() {
@@ -38,6 +63,9 @@ void TAffichageTableXi::Charger(const TCustomXi* ATable) {
   FInfos.assign(1, TColonneInfo{});
   if (ATable == nullptr) return;
   const auto* clientServeur = dynamic_cast<const TXiClientServeur_*>(ATable);
+  const Integer nombre = Integer(ATable->GetNombreArticles());
+  std::optional<TBarreEnCours> barre;
+  if (nombre > 0) barre.emplace(FAvancement, int(nombre));
   try {
     for (const String& entree : Decoder(TDbgXi::ChaineNomsChamps(ATable))) FNomsColonnes.push_back(entree.substr(0, entree.find(u' ')));
     // The fields the dumps show, in their order.
@@ -50,9 +78,10 @@ void TAffichageTableXi::Charger(const TCustomXi* ATable) {
       FInfos.push_back(info);
     }
     FInfos.resize(FNomsColonnes.size());
-    const Integer nombre = Integer(ATable->GetNombreArticles());
-    if (nombre > 0) {
+    if (barre) {
+      barre->Statut(u"Sérialisation table...");
       const std::vector<String> valeurs = Decoder(TDbgXi::ContenuArticles(ATable, nombre, 1));
+      barre->Statut(u"Découpage des données...");
       const size_t largeur = FNomsColonnes.size();
       FLignes.reserve(valeurs.size() / largeur);
       for (size_t debut = 0; debut + largeur <= valeurs.size(); debut += largeur) {
@@ -62,11 +91,13 @@ void TAffichageTableXi::Charger(const TCustomXi* ATable) {
         FLignes.emplace_back();
         FLignes.back().Init(std::move(ligne));
         FLignes.back().ChampTri = Integer(FLignes.size());
+        barre->Ligne(int(FLignes.size()));
       }
     }
   } catch (const std::exception&) {
     // The rows made so far stay.
   }
+  barre.reset();
   ActualiserVues();
 }
 
@@ -218,6 +249,7 @@ bool TAffichageTableXi::Joindre(int AColonne, const TXiClientServeur_* ATableJoi
   const TColonneInfo reference = FInfos[size_t(AColonne)];
   if (reference.Table == nullptr || reference.Champ == nullptr) return false;
   TAffichageTableXi jointe;
+  jointe.SetAvancement(FAvancement);
   jointe.Charger(ATableJointe);
   // The joined table's columns of the chosen fields.
   std::vector<int> colonnes;
@@ -233,6 +265,8 @@ bool TAffichageTableXi::Joindre(int AColonne, const TXiClientServeur_* ATableJoi
   }
   std::vector<Cardinal>& numeros = FNumerosJoints[reference.Champ];
   numeros.assign(FLignes.size(), 0);
+  TBarreEnCours barre(FAvancement, NombreLignes());
+  barre.Statut(u"Jointure en cours");
   for (int l = 0; l < NombreLignes(); ++l) {
     int trouvee = -1;
     try {
@@ -266,6 +300,7 @@ bool TAffichageTableXi::Joindre(int AColonne, const TXiClientServeur_* ATableJoi
       }
       FLignes[size_t(l)].AddChamp(valeur, AColonne + 1 + int(k));
     }
+    barre.Ligne(l + 1);
   }
   for (size_t k = 0; k < AChamps.size(); ++k) {
     const TInfoChamp* champ = AChamps[k];

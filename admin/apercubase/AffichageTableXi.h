@@ -7,7 +7,7 @@
 // user's locale order, case-sensitive; reversed on demand; rows that compare equal, or whose
 // values do not convert, keep the table's order). Selection by rank, range and all. Columns of a
 // referenced table are joined after a reference column, and a reference column's cells checked.
-// Main thread.
+// A load and a join tell their window how far they are (IAvancementAffichage). Main thread.
 #include <map>
 #include <vector>
 
@@ -26,14 +26,34 @@ struct TColonneInfo {
   bool Masquee = false;
 };
 
+// What a load or a join tells its window as it goes: the status line's text, the progress bar
+// shown from 0 to a maximum, its position (every KPasAvancement rows and at the last), and the
+// bar hidden with the status cleared once the work is done (after a failure too).
+class IAvancementAffichage {
+ public:
+  virtual void Statut(const String& ATexte) = 0;
+  virtual void MontrerProgression(int AMaximum) = 0;
+  virtual void Progression(int APosition) = 0;
+  virtual void CacherProgression() noexcept = 0;
+
+ protected:
+  ~IAvancementAffichage() = default;
+};
+
+inline constexpr int KPasAvancement = 1024;
+
 // The text shown in place of a scrambled login or password.
 inline constexpr char16_t KValeurMasquee[] = u"********";
 
 class TAffichageTableXi {
  public:
+  // The window told how a load or a join goes (not owned; none: nobody).
+  void SetAvancement(IAvancementAffichage* AAvancement) { FAvancement = AAvancement; }
+
   // Frees the rows, then reads every article of ATable; the sort column becomes 0. A table
   // without articles gives no row; a dump that cannot be read stops the load, keeping the rows
-  // made so far.
+  // made so far. With articles, the progress bar is shown while "Sérialisation table..." reads
+  // them and "Découpage des données..." cuts them into rows (the bar over the rows made).
   void Charger(const TCustomXi* ATable);
   void Vider();
 
@@ -83,7 +103,8 @@ class TAffichageTableXi {
   // Joins the fields AChamps of ATableJointe after the reference column AColonne: every row takes
   // the values of the article its reference gives ("0" in a numeric column, empty text otherwise
   // when it gives none), in columns named "#JOIN# <field> [<class>]". False when AColonne is no
-  // reference column.
+  // reference column. The joined table is loaded as Charger does, then "Jointure en cours" with
+  // the progress bar over the rows.
   bool Joindre(int AColonne, const TXiClientServeur_* ATableJointe, const std::vector<const TInfoChamp*>& AChamps);
   // A column and its values removed from every row ("Numero" stays): the sort goes back to the
   // first column when it was on that one. False for "Numero" or past the end.
@@ -102,6 +123,7 @@ class TAffichageTableXi {
   std::map<const TInfoChamp*, std::vector<Cardinal>> FNumerosJoints;
   std::vector<TypeLigneTable> FLignes;
   std::vector<int> FOrdre;
+  IAvancementAffichage* FAvancement = nullptr;
   int FColonneTri = 0;
   bool FInverse = false;
 };

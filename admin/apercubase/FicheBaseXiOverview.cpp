@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -23,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "admin/apercubase/BarreAvancement.h"
 #include "admin/apercubase/ExportCsv.h"
 #include "admin/apercubase/PanneauHint.h"
 #include "admin/apercubase/SuppressionParService.h"
@@ -208,7 +210,9 @@ struct TFicheBaseXiOverview::TImpl {
   QPushButton *BtnSearch = nullptr, *BtnExtract = nullptr, *BtnRemove = nullptr;
   QTreeWidget *LVReference = nullptr, *LVIndexes = nullptr, *LVReferencedBy = nullptr;
   QLabel* PanelTableTitle = nullptr;
-  QLabel *LblCntTables = nullptr, *EdStatus = nullptr, *LblColCount = nullptr;
+  QLabel *LblCntTables = nullptr, *LblColCount = nullptr;
+  // EdStatus and the progress bar.
+  TBarreAvancement Avancement;
   String TexteCntTables;
   // The next table that F3 looks at.
   int RangRechercheTable = 0;
@@ -500,11 +504,12 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
 
   auto* barreEtat = new QHBoxLayout;
   F->LblCntTables = new QLabel;
-  F->EdStatus = new QLabel;
   F->LblColCount = new QLabel;
   barreEtat->addWidget(F->LblCntTables);
-  barreEtat->addWidget(F->EdStatus, 1);
+  barreEtat->addWidget(F->Avancement.EdStatus(), 1);
+  barreEtat->addWidget(F->Avancement.Barre());
   barreEtat->addWidget(F->LblColCount);
+  FAffichage.SetAvancement(&F->Avancement);
   disposition->addLayout(barreEtat);
 
   // Keys of the window.
@@ -541,6 +546,8 @@ TFicheBaseXiOverview::~TFicheBaseXiOverview() = default;
 
 QWidget* TFicheBaseXiOverview::Grille() const { return F->StringGridContenu; }
 QWidget* TFicheBaseXiOverview::ListeTablesWidget() const { return F->LVTables; }
+QLabel* TFicheBaseXiOverview::EdStatus() const { return F->Avancement.EdStatus(); }
+QProgressBar* TFicheBaseXiOverview::BarreProgression() const { return F->Avancement.Barre(); }
 QWidget* TFicheBaseXiOverview::ListeColonnesWidget() const { return F->CLBColumns; }
 QWidget* TFicheBaseXiOverview::ListeChampsJointureWidget() const { return F->LVJoinFields; }
 QMenu* TFicheBaseXiOverview::MenuVisualiseurs() const { return F->MenuVisualiseurs; }

@@ -11,7 +11,9 @@
 // the user-base service of the table (SuppressionParService.h). Messages are plain dialogs,
 // answered through Confirmer and Informer (tests may replace them). The column panel ("<<") shows
 // and hides columns; the grid's hint (F8) shows a cell's whole value; converters (TVizualizer, the
-// standard ones of Visualiseurs.h, more may be added) change the shown values of a column. Main thread only.
+// standard ones of Visualiseurs.h, more may be added) change the shown values of a column. A load
+// and a join show their steps in the status line and their progress in the bar below
+// (BarreAvancement.h). Main thread only.
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -23,8 +25,10 @@
 
 class TBaseXi;
 class TXiClientServeur_;
-class QWidget;
+class QLabel;
 class QMenu;
+class QProgressBar;
+class QWidget;
 class TPanneauHint;
 
 class TFicheBaseXiOverview : public TCustomForm {
@@ -145,6 +149,9 @@ class TFicheBaseXiOverview : public TCustomForm {
   QWidget* ListeColonnesWidget() const;
   QWidget* ListeChampsJointureWidget() const;
   QWidget* ListeTablesWidget() const;
+  // The status line and the progress bar of the status bar.
+  QLabel* EdStatus() const;
+  QProgressBar* BarreProgression() const;
 
  private:
   struct TEntreeHistorique {

@@ -40,6 +40,7 @@
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomNode.h"
 #include "store/fichier/NetBaseTrans.h"
+#include "store/netbase/AvertissementDeveloppeur.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
 #include "web/journaux/EcritureJournaux.h"
@@ -96,6 +97,22 @@ class TModeCommitApplication : public TObjetInterfacable, public IModeCommit {
 
  protected:
   ~TModeCommitApplication() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+};
+
+// The store's developer warnings, shown as an error box with an empty caption (a line of the
+// journal without a display).
+class TAvertissementDeveloppeurApplication : public TObjetInterfacable, public IAvertissementDeveloppeur {
+  DECLARE_CLASS(TAvertissementDeveloppeurApplication, TObjetInterfacable)
+  INTERFACES(TAvertissementDeveloppeurApplication, TObjetInterfacable, IAvertissementDeveloppeur)
+
+ public:
+  TAvertissementDeveloppeurApplication() : TObjetInterfacable(true) {}
+  void Avertir(const String& AMessage) override { AfficherErreur(AMessage, String()); }
+
+ protected:
+  ~TAvertissementDeveloppeurApplication() override = default;
   template <class T, class... A>
   friend T* ::Creer(A&&... AArgs);
 };
@@ -181,11 +198,17 @@ void TApplicationCommuneKelvane::LancerApplication() {
     mode = Ref<IModeCommit>(Creer<TModeCommitApplication>());
     Publier({IModeCommit::iid}, mode.get());
   }
+  Ref<IAvertissementDeveloppeur> avertissement;
+  if (!EssayerObtenirIAvertissementDeveloppeur(avertissement)) {
+    avertissement = Ref<IAvertissementDeveloppeur>(Creer<TAvertissementDeveloppeurApplication>());
+    Publier({IAvertissementDeveloppeur::iid}, avertissement.get());
+  }
 }
 
 void TApplicationCommuneKelvane::Finalize() {
   Retirer(GuidsControleur::IGestionnaireInterlocuteurs);
   Retirer(IModeCommit::iid);
+  Retirer(IAvertissementDeveloppeur::iid);
   FInstance.reset();
   TApplicationDBKelvane::Finalize();
 }

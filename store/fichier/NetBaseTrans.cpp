@@ -2,6 +2,7 @@
 
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
+#include "store/netbase/AvertissementDeveloppeur.h"
 #include "store/netbase/CommandeModificationParametreBase.h"
 #include "store/netbase/NetDonneeParametresBase.h"
 #include "store/netbase/NetException.h"
@@ -79,10 +80,14 @@ void TNetBaseTrans::SetBaseXi(TBaseXi* AModele) {
 }
 
 Ref<ITransactionBase> TNetBaseTrans::CreerTransaction(bool ASimulation) {
-  bool simulation = ASimulation;
+  return Ref<ITransactionBase>(static_cast<TTransactionBaseMemoire*>(::Creer<TNetTransaction>(this, SimulationImposee(ASimulation), GetBaseXi())));
+}
+
+bool TNetBaseTrans::SimulationImposee(bool ASimulation) {
   // A process whose model calls remote services is a client: its changes are only tried.
-  if (!simulation && GetBaseXi() != nullptr && GetBaseXi()->GetListeProxies().get() != GetListeProxiesLocale().get()) simulation = true;
-  return Ref<ITransactionBase>(static_cast<TTransactionBaseMemoire*>(::Creer<TNetTransaction>(this, simulation, GetBaseXi())));
+  if (ASimulation || GetBaseXi() == nullptr || GetBaseXi()->GetListeProxies().get() == GetListeProxiesLocale().get()) return ASimulation;
+  AvertirDeveloppeur(KAvertissementTransactionClient);
+  return true;
 }
 
 bool TNetBaseTrans::SetTransactionCourante(const Ref<ITransactionBase>& ATransaction) {

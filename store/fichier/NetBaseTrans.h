@@ -106,7 +106,7 @@ class TNetBaseTrans : public TNetBase, public INetBaseTrans, public IGestionNetM
 
   // --- IBaseTrans
   // On a client (the model's proxy list is not the base's local list) a transaction is always a
-  // simulation.
+  // simulation (SimulationImposee).
   Ref<ITransactionBase> CreerTransaction(bool ASimulation) override;
   // The transaction as it answers ITransactionBase (the reference its creator holds).
   Ref<ITransactionBase> GetTransactionCourante() override { return Supports<ITransactionBase>(FTransactionCourante.get()); }
@@ -132,6 +132,9 @@ class TNetBaseTrans : public TNetBase, public INetBaseTrans, public IGestionNetM
   // Not in simulation, commits not switched off, not reading nor writing (state bits 0x1, 0x2),
   // and loaded (0x8000).
   bool PeutEnregistrerCommandes();
+  // Whether a transaction asked with ASimulation is a simulation: always on a client, where a
+  // request outside simulation is told to the developer warnings (AvertissementDeveloppeur.h).
+  bool SimulationImposee(bool ASimulation);
   // Serialises the command, then queues it in the current transaction, or commits it at once.
   void EnregistrerCommandeModification(TCommandeModification* ACommande, bool AForcer);
   void EnregistrerCommandeSerialisee(TypeCommandeSerialisee ACommande, bool AForcer);

@@ -14,6 +14,8 @@
 #include "store/tables/AgregationErreurs.h"
 #include "store/modele/BaseXi.h"
 #include "store/modele/PublisherBaseXi.h"
+#include "store/modele/TransactionBase.h"
+#include "store/netbase/AvertissementDeveloppeur.h"
 #include "store/netbase/NetException.h"
 #include "store/netbase/NetFormatter.h"
 #include "store/netbase/NetResultat.h"
@@ -693,6 +695,14 @@ void TNetXiTrans::ApresModification(Byte AGenre, Cardinal ANumero) {
     publieur.NotifierModification(Table(), cNotifApresModification, nullptr, ANumero);
   else if (AGenre == kGenreSuppression)
     publieur.NotifierModification(Table(), cNotifApresSuppression, nullptr, 0);
+}
+
+void TNetXiTrans::AppliquerCommande(ICommandeModification* ACommande, Ref<IErreur>& AErreur) {
+  if (AvertissementsDeveloppeurActifs()) {
+    IBaseTrans* base = ModelePublication() != nullptr ? ModelePublication()->GetFournisseurTransactions() : nullptr;
+    if (base != nullptr && base->GetTransactionCourante()) AvertirDeveloppeur(KAvertissementCommandeSousTransaction);
+  }
+  TNetXi::AppliquerCommande(ACommande, AErreur);
 }
 
 void TNetXiTrans::EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) {

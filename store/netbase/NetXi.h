@@ -195,6 +195,9 @@ class TNetXiTrans : public TNetXi {
   // The after-event: "ApresCreation" (the new number), "ApresModification" (the number),
   // "ApresSuppression".
   void ApresModification(Byte AGenre, Cardinal ANumero) override;
+  // Applied as TNetXi does; with the developer warnings on, a command applied while a transaction
+  // of the base is open is told first (AvertissementDeveloppeur.h).
+  void AppliquerCommande(ICommandeModification* ACommande, Ref<IErreur>& AErreur) override;
 
  protected:
   // The command of a change (ANumeros not empty: one "MA", several deletions one "SB") serialised

@@ -276,3 +276,59 @@ TEST(JointureTable, JoinedColumnsFollowTheReferencesAndDanglingOnesAreCounted) {
   EXPECT_FALSE(affichage.Ligne(0).GetRefInvalide(groupe));
   EXPECT_TRUE(affichage.Ligne(2).GetRefInvalide(groupe));
 }
+
+namespace {
+
+// What the window is told, one line a call.
+class TAvancementNote final : public IAvancementAffichage {
+ public:
+  std::vector<std::string> Appels;
+  void Statut(const String& ATexte) override { Appels.push_back("statut " + Utf8Encode(ATexte)); }
+  void MontrerProgression(int AMaximum) override { Appels.push_back("barre " + std::to_string(AMaximum)); }
+  void Progression(int APosition) override { Appels.push_back("position " + std::to_string(APosition)); }
+  void CacherProgression() noexcept override { Appels.push_back("cachée"); }
+};
+
+}  // namespace
+
+// A load with articles shows the bar over them, reads them under "Sérialisation table...", cuts
+// them under "Découpage des données..." with the bar every KPasAvancement rows and at the last,
+// then hides it; a table without articles tells nothing. A join loads the referenced table the
+// same way, then runs "Jointure en cours" with the bar over the shown rows.
+TEST(AvancementTable, ALoadAndAJoinTellTheirStepsAndTheirProgressOverTheRows) {
+  TGroupesEssai groupes;
+  TMembresEssai membres;
+  membres.DeclarerReferencement(u"Groupe", &groupes, true);
+  TAvancementNote note;
+  TAffichageTableXi affichage;
+  affichage.SetAvancement(&note);
+  affichage.Charger(&membres);
+  EXPECT_TRUE(note.Appels.empty());
+
+  TypeGroupeTest g1{0, 7, u"sept"}, g2{0, 8, u"huit"};
+  groupes.CreerArticle(&g1);
+  groupes.CreerArticle(&g2);
+  const int nombre = 2 * KPasAvancement + 5;
+  for (int i = 0; i < nombre; ++i) {
+    TypeMembreTest m{0, i, (i % 2) ? g1.Ident : g2.Ident, 0, {}};
+    membres.CreerArticle(&m);
+  }
+  const std::vector<std::string> chargementMembres = {
+      "barre " + std::to_string(nombre), "statut Sérialisation table...", "statut Découpage des données...",
+      "position " + std::to_string(KPasAvancement), "position " + std::to_string(2 * KPasAvancement),
+      "position " + std::to_string(nombre), "cachée"};
+  affichage.Charger(&membres);
+  EXPECT_EQ(note.Appels, chargementMembres);
+  EXPECT_EQ(affichage.NombreLignes(), nombre);
+
+  note.Appels.clear();
+  const auto& noms = affichage.NomsColonnes();
+  const int groupe = int(std::find(noms.begin(), noms.end(), String(u"Groupe")) - noms.begin());
+  ASSERT_TRUE(affichage.Joindre(groupe, &groupes, {ChampDe(groupes, u"Nom")}));
+  std::vector<std::string> jointure = {"barre 2", "statut Sérialisation table...", "statut Découpage des données...",
+                                       "position 2", "cachée", "barre " + std::to_string(nombre),
+                                       "statut Jointure en cours"};
+  jointure.insert(jointure.end(), chargementMembres.begin() + 3, chargementMembres.end());
+  EXPECT_EQ(note.Appels, jointure);
+  EXPECT_EQ(affichage.Ligne(nombre - 1).GetStrVue(groupe + 1), u"huit");
+}

@@ -6,12 +6,14 @@
 // deletion service refused, a base without table, and the picture of the users' grid. Over a
 // small base of groups and members (one member's group gone): the filters, the invalid references,
 // a join and the CSV export; the column panel, "Forcer largeurs", a joined column removed, the grid's
-// hint on a clock of the test, F12, the converters' menus; over a table of colours and dates, the
-// swatches and dates drawn.
+// hint on a clock of the test, F12, the converters' menus; the status line and the progress bar
+// as they are painted during a load and a join; over a table of colours and dates, the swatches
+// and dates drawn.
 #include "admin/apercubase/FicheBaseXiOverview.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -20,7 +22,9 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTableView>
@@ -490,6 +494,76 @@ QPushButton* Bouton(TFicheBaseXiOverview& AFiche, const QString& ATexte) {
 }
 
 }  // namespace
+
+namespace {
+
+// The status line and the progress bar each time one of them is painted.
+class TPeinturesEtat : public QObject {
+ public:
+  struct TVue {
+    String Statut;
+    bool Barre;
+    int Valeur, Maximum;
+  };
+  explicit TPeinturesEtat(TFicheBaseXiOverview& AFiche) : FFiche(AFiche) {
+    AFiche.EdStatus()->installEventFilter(this);
+    AFiche.BarreProgression()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* AEvenement) override {
+    if (AEvenement->type() == QEvent::Paint) {
+      const QProgressBar* barre = FFiche.BarreProgression();
+      Vues.push_back({DeQString(FFiche.EdStatus()->text()), barre->isVisible(), barre->value(), barre->maximum()});
+    }
+    return false;
+  }
+  // Whether the status was painted with that text while the bar was shown over AMaximum.
+  bool Peint(const String& AStatut, int AMaximum) const {
+    return std::any_of(Vues.begin(), Vues.end(),
+                       [&](const TVue& v) { return v.Statut == AStatut && v.Barre && v.Maximum == AMaximum; });
+  }
+  std::vector<TVue> Vues;
+
+ private:
+  TFicheBaseXiOverview& FFiche;
+};
+
+}  // namespace
+
+// While a table loads, its steps are painted in the status line with the progress bar over its
+// articles, and once loaded the bar is hidden and the status cleared; a join paints "Jointure en
+// cours" with the bar over the shown rows. A load asked twice before it runs gives the table's rows
+// once: nothing of the loop runs inside a load's painting.
+TEST_F(FenetreMembres, ALoadAndAJoinPaintTheirStepsInTheStatusLineAndTheirProgressInTheBar) {
+  const Cardinal groupe = Base.Groupes->Article(1).Ident;
+  for (int i = 0; i < 3 * KPasAvancement; ++i) {
+    TypeMembreTest m{0, 10 + i, groupe, 0, {}};
+    Base.Membres->CreerArticle(&m);
+  }
+  const int nombre = int(Base.Membres->GetNombreArticles());
+  Fiche->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Fiche->Grille()->window()));
+  TPeinturesEtat peintures(*Fiche);
+  ASSERT_TRUE(Fiche->SelectionnerTable(Base.Membres));
+  ASSERT_TRUE(Fiche->SelectionnerTable(Base.Membres));
+  for (int i = 0; i < 1000 && (Fiche->TableAffichee() == nullptr || Fiche->BarreProgression()->isVisible()); ++i)
+    QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_EQ(Fiche->TableAffichee(), Base.Membres);
+  EXPECT_EQ(Fiche->Affichage().NombreLignes(), nombre);
+  EXPECT_TRUE(peintures.Peint(u"Sérialisation table...", nombre));
+  EXPECT_TRUE(peintures.Peint(u"Découpage des données...", nombre));
+  EXPECT_FALSE(Fiche->BarreProgression()->isVisible());
+  EXPECT_TRUE(Fiche->EdStatus()->text().isEmpty());
+
+  peintures.Vues.clear();
+  ASSERT_TRUE(Fiche->OuvrirJointure(Colonne(u"Groupe")));
+  Fiche->CocherChampJointure(u"Nom", true);
+  Fiche->JoindreChampsCoches();
+  EXPECT_TRUE(peintures.Peint(u"Sérialisation table...", int(Base.Groupes->GetNombreArticles())));
+  EXPECT_TRUE(peintures.Peint(u"Jointure en cours", nombre));
+  EXPECT_FALSE(Fiche->BarreProgression()->isVisible());
+  EXPECT_TRUE(Fiche->EdStatus()->text().isEmpty());
+}
 
 TEST_F(FenetreMembres, TheColumnPanelShowsAndHidesColumnsWhichStayHiddenThroughFiltersAndWidthsAreForced) {
   Fiche->Show();

@@ -38,6 +38,7 @@
 #include "internet/majclient/ParamClientSvcMaj.h"
 #include "platform/pipes/Tubes.h"
 #include "store/fichier/NetBaseTrans.h"
+#include "store/netbase/AvertissementDeveloppeur.h"
 #include "web/journaux/JournalEvenements.h"
 
 namespace fs = std::filesystem;
@@ -354,6 +355,13 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
     EXPECT_TRUE(huit->GetListeProxies().GetProxy(IServiceProfilsMessagerie::iid));
     // The end of start-up leaves the administration locked.
     EXPECT_TRUE(ObtenirIVerrouillageAdministrationAuthentification()->EstVerrouille());
+    // The store's developer warnings, once switched on, reach the journal: no box without a display.
+    AvertirDeveloppeur(KAvertissementTransactionClient);
+    EXPECT_FALSE(JournalContient("Il faut toujours"));
+    OptionsLibrairies().NetBase.BoiteCheckTransactionClient = true;
+    AvertirDeveloppeur(KAvertissementTransactionClient);
+    OptionsLibrairies().NetBase.BoiteCheckTransactionClient = false;
+    EXPECT_TRUE(JournalContient("[Erreur] Il faut toujours créer des transactions en simulation côté client"));
     application.TerminerApplication();
     EXPECT_EQ(TBaseEssai::Liberations, 1);
     application.Finalize();
@@ -378,7 +386,8 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
           GuidsControleur::IUtilisateurConnecte, GuidsControleur::IGestionProfilsMessagerie,
           G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
           GuidsControleur::IClientSvcMaj, GuidsControleur::IClientSvcMajPrincipal,
-          G("{8E4B2D71-6F0A-4C39-B5E8-1A97D3C60F24}"), G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
+          G("{8E4B2D71-6F0A-4C39-B5E8-1A97D3C60F24}"), G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid,
+          IAvertissementDeveloppeur::iid, GuidsControleur::IGestionBaseUtilisateurs,
           GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
           GuidsControleur::ITraceurEvenementsTcp}));
   // The error report's comment window (published only with windows) goes first.
@@ -416,6 +425,7 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
                                                      IPileGestionMessageSimple::iid,
                                                      GuidsControleur::IGestionnaireInterlocuteurs,
                                                      IModeCommit::iid,
+                                                     IAvertissementDeveloppeur::iid,
                                                      IListePersistanceParametresApplicatif::iid,
                                                      IDossierSpecial::iid,
                                                      IContexteExecution::iid,
@@ -488,7 +498,7 @@ TEST_F(RacineTemporaire, UneMiseAJourEnAttenteArreteLeLancementAvantLaBase) {
   EXPECT_TRUE(termine);
   // Nothing of the launch after the question: no user base, no tracer.
   const std::vector<TGUID> publies = espion.Liste(true);
-  EXPECT_EQ(publies.back(), IModeCommit::iid);
+  EXPECT_EQ(publies.back(), IAvertissementDeveloppeur::iid);
   EXPECT_EQ(std::count(publies.begin(), publies.end(), GuidsControleur::IGestionBaseUtilisateurs), 0);
 }
 

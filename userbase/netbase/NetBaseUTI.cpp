@@ -108,10 +108,8 @@ Integer TNetBaseUTI::VerifierVersionLisible(Integer ACode, TNetFormatterClass AC
 }
 
 Ref<ITransactionBase> TNetBaseUTI::CreerTransaction(bool ASimulation) {
-  bool simulation = ASimulation;
-  if (!simulation && GetBaseXi() != nullptr && GetBaseXi()->GetListeProxies().get() != GetListeProxiesLocale().get())
-    simulation = true;
-  return Ref<ITransactionBase>(static_cast<TTransactionBaseMemoire*>(::Creer<TNetTransactionBaseUTI>(this, simulation, GetBaseXi())));
+  return Ref<ITransactionBase>(
+      static_cast<TTransactionBaseMemoire*>(::Creer<TNetTransactionBaseUTI>(this, SimulationImposee(ASimulation), GetBaseXi())));
 }
 
 TNetBase* TNetBaseUTI::CreerBaseVide(Cardinal AEtat) {

@@ -1,6 +1,6 @@
 // Transactions of the network database: commands climbing to the outermost transaction, the
 // commit into the file and to the broadcaster, transactions left open, simulations on a client,
-// and the single retry of a failed append.
+// the developer warnings, and the single retry of a failed append.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +10,8 @@
 #include "foundation/support/String.h"
 #include "store/modele/Parametre.h"
 #include "store/modele/PublisherBaseXi.h"
+#include "foundation/support/OptionsLibrairies.h"
+#include "store/netbase/AvertissementDeveloppeur.h"
 #include "store/netbase/NetException.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/store/DoublesComm.h"
@@ -247,6 +249,90 @@ TEST_F(TransactionsNetBase, OnAClientATransactionIsASimulationRunOnTheLocalServi
   Ref<ITransactionBase> reelle = B.Modele->CreerTransaction(false);
   EXPECT_FALSE(reelle->EstSimulation());
   reelle->Annuler();
+}
+
+namespace {
+
+// The developer warnings told, the switch of the library options on and a teller published for
+// the test's life.
+class TAvertissementsEssai : public TObjetInterfacable, public IAvertissementDeveloppeur {
+  DECLARE_CLASS(TAvertissementsEssai, TObjetInterfacable)
+  INTERFACES(TAvertissementsEssai, TObjetInterfacable, IAvertissementDeveloppeur)
+
+ public:
+  TAvertissementsEssai() : TObjetInterfacable(true) {}
+  void Avertir(const String& AMessage) override { Messages.push_back(AMessage); }
+  std::vector<String> Messages;
+};
+
+struct TAvertissementsActifs {
+  Ref<TAvertissementsEssai> Recus{Creer<TAvertissementsEssai>()};
+  TAvertissementsActifs() {
+    OptionsLibrairies().NetBase.BoiteCheckTransactionClient = true;
+    TSingletonDictionnaireExtensions::AjouterExtension(IAvertissementDeveloppeur::iid,
+                                                       static_cast<IAvertissementDeveloppeur*>(Recus.get()));
+  }
+  ~TAvertissementsActifs() {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IAvertissementDeveloppeur::iid);
+    OptionsLibrairies().NetBase.BoiteCheckTransactionClient = false;
+  }
+};
+
+}  // namespace
+
+// With the switch on, a client asking a transaction outside simulation is told so (and still
+// gets a simulation), and every command replayed while a transaction of its base is open is told;
+// a client asking a simulation, a server's transaction and a replay outside transactions tell
+// nothing, nor anything with the switch off.
+TEST_F(TransactionsNetBase, DeveloperWarningsTellAClientTransactionOutsideSimulationAndACommandAppliedInATransaction) {
+  B.Creer(1);
+  B.Creer(2);  // two commands appended to the file
+  Ref<essai::TListeProxiesTest> locale(Creer<essai::TListeProxiesTest>());
+  Ref<essai::TListeProxiesTest> distante(Creer<essai::TListeProxiesTest>());
+  B.Base->SetListeProxies(Ref<IListeProxiesServicesInvocables>(locale.get()));
+  const auto client = [&](bool AClient) {
+    B.Base->SetListeProxiesAlternative(AClient ? Ref<IListeProxiesServicesInvocables>(distante.get()) : nullptr);
+  };
+  const auto transaction = [&](bool ASimulation) {
+    Ref<ITransactionBase> t = B.Modele->CreerTransaction(ASimulation);
+    const bool simulation = t->EstSimulation();
+    t->Annuler();
+    return simulation;
+  };
+  {
+    TAvertissementsActifs avertissements;
+    const struct {
+      const char* Cas;
+      bool Actif, Client, Simulation;
+      std::vector<String> Attendus;
+    } cas[] = {
+        {"a client outside simulation", true, true, false, {KAvertissementTransactionClient}},
+        {"the switch off", false, true, false, {}},
+        {"a client in simulation", true, true, true, {}},
+        {"a server", true, false, false, {}},
+    };
+    for (const auto& c : cas) {
+      SCOPED_TRACE(c.Cas);
+      avertissements.Recus->Messages.clear();
+      OptionsLibrairies().NetBase.BoiteCheckTransactionClient = c.Actif;
+      client(c.Client);
+      EXPECT_EQ(transaction(c.Simulation), c.Client || c.Simulation);
+      EXPECT_EQ(avertissements.Recus->Messages, c.Attendus);
+    }
+
+    OptionsLibrairies().NetBase.BoiteCheckTransactionClient = true;
+    avertissements.Recus->Messages.clear();
+    EXPECT_EQ(CodesRelus(), (std::vector<Integer>{1, 2}));
+    EXPECT_TRUE(avertissements.Recus->Messages.empty()) << "a replay outside transactions";
+    TBaseEtModele relue;
+    Ref<ITransactionBase> ouverte = relue.Modele->CreerTransaction(false);
+    relue.Base->LireBaseDepuisFichiers(Chemin("base.profils"), {GOF_LectureSeule});
+    EXPECT_EQ(relue.Codes(), (std::vector<Integer>{1, 2}));
+    ouverte->Annuler();
+    EXPECT_EQ(avertissements.Recus->Messages,
+              (std::vector<String>{KAvertissementCommandeSousTransaction, KAvertissementCommandeSousTransaction}));
+  }
+  EXPECT_FALSE(OptionsLibrairies().NetBase.BoiteCheckTransactionClient) << "off in normal use";
 }
 
 TEST_F(TransactionsNetBase, TransactionEventsAndSupplementaryInfos) {
