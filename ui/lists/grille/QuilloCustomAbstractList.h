@@ -115,6 +115,8 @@ class TQuilloCustomAbstractList : public TWinControl {
   // The captions of the creation row, drawn "< %s >" over it in skinned mode.
   std::u16string LibelleCreationCourt;
   std::u16string LibelleCreationLong;
+  // The width the long caption needs over the creation row to show whole (bold, with its margins).
+  int LargeurLibelleCreation() const;
 
   // Positions.
   TListCoord TopLeft() const { return FTopLeft; }
@@ -425,8 +427,11 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool FCelluleAuClavier = false;
   // The row whose focus mark the last paint drew (-1: none).
   int FLigneMarquee = -1;
-  // The row the focus mark goes on: the first selected one, the row the keys act on (-1: none
-  // selected, or the list has not the focus, or a cell is being edited).
+  // The row the keys act on (a grid row; -1 without data rows): the first selected one, else the
+  // current row brought within the data rows, which the first Down selects.
+  int LigneDesTouches() const;
+  // The row the focus mark goes on: the row the keys act on (-1: the list has not the focus, or a
+  // cell is being edited).
   int LigneMarqueFocus() const;
   void DessinerMarqueFocus(TCanvas& ACanvas);
   // Typed search: the time of the last key (milliseconds).

@@ -250,7 +250,17 @@ bool TListeSelec::CreationAuClavier(uint16_t AKey, TShiftState AShift) {
   if (AKey != VK_INSERT || (AShift & (ssShift | ssCtrl | ssAlt)) != 0 || !FContenu || AOption(OptSelecLectureSeule)) return false;
   // The content may open a dialog, and the screen be refreshed meanwhile: kept alive.
   const Ref<TContenuSelec> contenu = FContenu;
-  return contenu->CreerAuClavier(this, FListeChoix->Liste().PremiereLigneSelectionnee() - 1);
+  TQuilloStringList& g = FListeChoix->Liste();
+  const int rangee = g.PremiereLigneSelectionnee() + g.FixedRows() - 1;
+  const bool traite = contenu->CreerAuClavier(this, g.PremiereLigneSelectionnee() - 1);
+  // What the content did may have refreshed the rows and lost the selection: the row the key acted
+  // on is chosen again (its place is kept: what a creation adds goes below it), so that a second
+  // Insert acts there too, and the focus mark shows it.
+  if (g.ToucheEnCours() && g.SelectionVide() && rangee >= g.FixedRows() && rangee < g.RowCount()) {
+    g.SelectionnerLigneCourante({g.Current().X, rangee});
+    if (!g.SelectionVide()) g.DeplacerCourant(g.Current().X, rangee, true);
+  }
+  return traite;
 }
 
 bool TListeSelec::CibleSous(TPoint AEcran, TWinControl*& ACible, TPoint& APoint, bool& ASurListe) {
