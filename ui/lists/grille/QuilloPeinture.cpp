@@ -66,8 +66,9 @@ void TQuilloCustomAbstractList::Paint(TCanvas& ACanvas) {
 
 int TQuilloCustomAbstractList::LigneMarqueFocus() const {
   // The frame shows where the keys act: on a selected row Down moves past it, Enter and Insert
-  // act on it; with none selected, it is the row the first Down selects.
-  if (FEditionEnCours || !Focused()) return -1;
+  // act on it; with none selected, it is the row the first Down selects. None while a row is
+  // being edited or created: the keys go to its cells.
+  if (FEditionEnCours || FDansBoucleEdition || !Focused()) return -1;
   return LigneDesTouches();
 }
 

@@ -250,17 +250,16 @@ bool TListeSelec::CreationAuClavier(uint16_t AKey, TShiftState AShift) {
   if (AKey != VK_INSERT || (AShift & (ssShift | ssCtrl | ssAlt)) != 0 || !FContenu || AOption(OptSelecLectureSeule)) return false;
   // The content may open a dialog, and the screen be refreshed meanwhile: kept alive.
   const Ref<TContenuSelec> contenu = FContenu;
+  // At the row the keys act on, which the focus mark frames.
   TQuilloStringList& g = FListeChoix->Liste();
-  const int rangee = g.PremiereLigneSelectionnee() + g.FixedRows() - 1;
-  const bool traite = contenu->CreerAuClavier(this, g.PremiereLigneSelectionnee() - 1);
-  // What the content did may have refreshed the rows and lost the selection: the row the key acted
-  // on is chosen again (its place is kept: what a creation adds goes below it), so that a second
-  // Insert acts there too, and the focus mark shows it.
-  if (g.ToucheEnCours() && g.SelectionVide() && rangee >= g.FixedRows() && rangee < g.RowCount()) {
-    g.SelectionnerLigneCourante({g.Current().X, rangee});
-    if (!g.SelectionVide()) g.DeplacerCourant(g.Current().X, rangee, true);
-  }
-  return traite;
+  const int rangee = g.LigneDesTouches();
+  return contenu->CreerAuClavier(this, rangee < 0 ? -1 : rangee - g.FixedRows());
+}
+
+void TListeSelec::RetablirLigneDesTouches(int ARangee) {
+  TQuilloStringList& g = FListeChoix->Liste();
+  if (!g.SelectionVide() || ARangee < g.FixedRows() || ARangee >= g.RowCount() || ARangee == g.Current().Y) return;
+  g.DeplacerCourant(g.Current().X, ARangee, true);
 }
 
 bool TListeSelec::CibleSous(TPoint AEcran, TWinControl*& ACible, TPoint& APoint, bool& ASurListe) {
