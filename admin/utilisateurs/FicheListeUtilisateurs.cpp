@@ -222,6 +222,9 @@ void TFicheListeUtilisateurs::InitialiserFrame() {
   FPanelRecupererUtilisateurs->OnResize = [this](TWinControl*) { Disposer(); };
 
   FListeUtilisateurs = Enfant<TKvSkinListe>(this);
+  // The list comes first in the keyboard's order, before the recovery panel made (for its
+  // alignment at the bottom) before it.
+  FListeUtilisateurs->SetTabOrder(0);
   FListeUtilisateurs->SetAlign(TAlign::alClient);
   FListeUtilisateurs->SetScrollBars(TScrollStyle::ssBoth);
   FListeUtilisateurs->ShowHint = true;

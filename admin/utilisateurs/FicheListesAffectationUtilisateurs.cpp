@@ -130,12 +130,17 @@ void TFicheListesAffectationUtilisateurs::Actualiser() {
   FPanelTitreUtilisateurs->SetCaption(titre + FicheAffectation_RS_Affectation.Texte());
 
   if (selection.size() == 1) {
+    // The same planning shown again (its users changed, a client came): the row the keys acted on
+    // stays the one they act on.
+    const int rangee = FContenuAffectations && FServeurAffectations == selection.front() ? FListeAffectations->LigneDesTouches() : -1;
+    FServeurAffectations = selection.front();
     Ref<TContenuSelecSV_Utilisateurs> contenu(Creer<TContenuSelecSV_Utilisateurs>(selection.front()));
     contenu->SetUtilisateurConnecte(connecte);
     contenu->SurChangement = [this] { FListeAffectations->Actualiser(true); };
     FContenuAffectations = contenu;
     FListeAffectations->SetContenu(Ref<TContenuSelec>(contenu.get()), OptSelecMultiple | OptSelecSuppressionListe | OptSelecToucheSuppr |
                                                                          OptSelecDeplacement | OptSelecBoutonPoubelle);
+    FListeAffectations->RetablirLigneDesTouches(rangee);
     FPanelDroit->SetCaption(String());
     FListeAffectations->Show();
   } else {

@@ -68,6 +68,8 @@ class TFicheListesAffectationUtilisateurs : public TKvSkinFrame,
   std::unique_ptr<TListeSelec> FListeAffectations;
   Ref<TContenuServeurDonnees> FContenuServeurs;
   Ref<TContenuSelecSV_Utilisateurs> FContenuAffectations;
+  // The data server whose assignments the list shows.
+  Cardinal FServeurAffectations = 0;
   Ref<IUtilisateurConnecte> FUtilisateurConnecte;
   bool FActualisation = false;
 };

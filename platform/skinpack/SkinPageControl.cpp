@@ -11,6 +11,8 @@ constexpr int KLargeurDefileur = 36;
 
 TbsSkinCustomTabSheet::TbsSkinCustomTabSheet(TbsSkinPageControl* APageControl)
     : TbsSkinControl(APageControl), FPageControl(APageControl) {
+  // A press on a page's background leaves the keyboard in the control that has it.
+  SetFocusAuClic(false);
   FSkinDataName = u"tabsheet";
   Hide();
   if (FPageControl != nullptr) FPageControl->AjouterPage(this);
@@ -75,6 +77,9 @@ void TbsSkinCustomTabSheet::Paint(TCanvas& ACanvas) {
 }
 
 TbsSkinPageControl::TbsSkinPageControl(TWinControl* AParent) : TbsSkinControl(AParent) {
+  // Only a press on a tab gives it the keyboard (below): one on the pages' area, or on a control
+  // of a page that takes no input, leaves the keyboard where it was.
+  SetFocusAuClic(false);
   FSkinDataName = u"pagecontrol";
   FTabFont = DefaultFont;
   SetBounds(0, 0, 289, 193);
@@ -346,6 +351,7 @@ void TbsSkinPageControl::WndProc(TMessage& AMessage) {
     }
     case WM_LBUTTONDOWN: {
       const int onglet = TabAtPos({GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)});
+      if (onglet >= 0 && CanFocus()) SetFocus();
       if (onglet >= 0 && Enabled() && FPages[size_t(onglet)]->Enabled()) SetActivePageIndex(onglet);
       break;
     }

@@ -26,6 +26,8 @@ void Fleche(TCanvas& C, const TRect& R, int ADirection) {
 }  // namespace
 
 TbsSkinScrollBar::TbsSkinScrollBar(TWinControl* AParent, TScrollBarKind AKind) : TbsSkinControl(AParent), FKind(AKind) {
+  // It takes no key: a press on it leaves the keyboard in the control that has it.
+  SetFocusAuClic(false);
   FSkinDataName = Vertical() ? u"vscrollbar" : u"hscrollbar";
   SetBounds(0, 0, Vertical() ? 17 : 150, Vertical() ? 150 : 17);
 }

@@ -7,6 +7,7 @@ constexpr int KEpaisseur = 17;
 }
 
 TbsSkinScrollBox::TbsSkinScrollBox(TWinControl* AParent) : TbsSkinControl(AParent) {
+  SetFocusAuClic(false);
   FSkinDataName = u"scrollbox";
   SetBounds(0, 0, 185, 41);
 }

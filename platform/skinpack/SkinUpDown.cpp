@@ -6,6 +6,8 @@
 #include "platform/vcl/graphique/Canvas.h"
 
 TbsSkinUpDown::TbsSkinUpDown(TWinControl* AParent) : TbsSkinControl(AParent) {
+  // It takes no key: a press on it leaves the keyboard in the control that has it.
+  SetFocusAuClic(false);
   FSkinDataName = u"updown";
   SetBounds(0, 0, 17, 17);
 }

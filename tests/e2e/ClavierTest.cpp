@@ -3,8 +3,9 @@
 // focus here). Unlocked by the supervisor: Alt+F, then the arrows and Enter, open the password
 // screen from the "Fichier" menu, where the old password, Tab, the new one, Tab, its confirmation,
 // Tab, Tab and Enter on "Valider" change it (the journal tells so, and a peer logs in with the new
-// one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Shift+Tab to its list, where Insert
-// starts a creation typed cell after cell with Tab (a client connected beforehand receives it), Tab
+// one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Tab through the activation
+// button, the tab bar and the padlock to its list, where Insert starts a creation typed cell after
+// cell with Tab (a client connected beforehand receives it), Tab
 // going through every column of the row (civility, the administrator's mark set with Space, the
 // password, e-mail, phones) before the row is saved, the user then authenticating with that password;
 // after Enter or Escape ends an edit the list keeps the keyboard, Down and F2 editing the next row;
@@ -103,9 +104,9 @@ TEST_F(Clavier, UneCreationDUtilisateurSeFaitAuClavierSeul) {
   Touches(xvfb, {"ctrl+shift+Tab"});
   const std::optional<TBitmap> liste = AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png");
   ASSERT_TRUE(liste.has_value());
-  // Nothing has the focus yet: Shift+Tab goes to the window's last stop, the list (made after the
-  // buttons under it), where Insert starts a creation.
-  Touches(xvfb, {"shift+Tab", "Insert"});
+  // Nothing has the focus yet: Tab goes to the activation button, the tab bar, the padlock, then
+  // the list (before the controls under it), where Insert starts a creation.
+  Touches(xvfb, {"Tab", "Tab", "Tab", "Tab", "Insert"});
   for (const char* texte : {"dupuis", "Dupuis", "Paul"}) {
     Saisir(xvfb, texte);
     Touches(xvfb, {std::string(texte) == "Paul" ? "Return" : "Tab"});
@@ -124,7 +125,7 @@ TEST_F(Clavier, TabParcourtToutesLesColonnesDeLaLigneDeCreationAvantDeLEnregistr
   ASSERT_FALSE(HasFailure()) << Erreurs();
   Touches(xvfb, {"ctrl+shift+Tab"});
   ASSERT_TRUE(AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png").has_value());
-  Touches(xvfb, {"shift+Tab", "Insert"});
+  Touches(xvfb, {"Tab", "Tab", "Tab", "Tab", "Insert"});
   // Login, name, first name, civility, "Adm." (Space marks it), password, "V" (left as it is),
   // e-mail, the two phones; Tab past the last cell saves the row and starts the next creation,
   // which Escape ends.
@@ -182,7 +183,7 @@ TEST_F(Clavier, ApresUneSaisieLaListeGardeLeClavier) {
   Touches(xvfb, {"ctrl+shift+Tab"});
   ASSERT_TRUE(AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png").has_value());
   // Three users, one creation after the other; Escape ends the fourth.
-  Touches(xvfb, {"shift+Tab", "Insert"});
+  Touches(xvfb, {"Tab", "Tab", "Tab", "Tab", "Insert"});
   for (const char* login : {"aaa", "bbb", "ccc"}) {
     // Login, name, first name: Enter there saves the row.
     Saisir(xvfb, login);

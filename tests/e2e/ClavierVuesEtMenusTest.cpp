@@ -7,10 +7,12 @@
 // which adds a planning, the "+" button (Down) duplicates it and the list's own menu (Shift+F10)
 // adds another; the view "Affectation des utilisateurs" assigns users to the profile (Insert on
 // the profile's line, the user chosen in the dialog with Down and Enter), the keys acting on the
-// row the lists frame: in the dialog the second Down chooses the second user, and once it closed
-// the fourth Down the fourth profile. Each comes back through the replication or the
-// administration journal. The padlock, a Tab stop after the bar, locks with Space and asks the
-// password again; Alt alone opens the first menu, whose title shows its underlined letter.
+// row the lists frame: in the dialog the first user is framed before any key, the first Down
+// chooses him and the second Down the second user; once it closed the profile is still the one
+// chosen, framed, and a second Insert assigns another user to it. On the users tab the list comes
+// right after the padlock. Each comes back through the replication or the administration journal.
+// The padlock, a Tab stop after the bar, locks with Space and asks the password again; Alt alone
+// opens the first menu, whose title shows its underlined letter.
 #include "admin/droits/EnsembleDroits.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/e2e/FenetreControleurEssai.h"
@@ -102,10 +104,10 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   // "Utilisateurs du réseau" (before "Adresse de connexion"), its list of users shown.
   Touches(xvfb, {"Tab", "Tab", "Left"});
   ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*active}).has_value()) << EcranSauve("ClavierVuesUtilisateurs");
-  // Shift+Tab from the bar: the activation button, then round to the window's last stop, the
-  // list, where Insert starts a user's creation.
+  // Tab from the bar: the padlock, then the list (before the recovery of a previous version's
+  // users below it), where Insert starts a user's creation.
   // Two users, the second on the creation row the first one's Enter opens.
-  Touches(xvfb, {"shift+Tab", "shift+Tab", "Insert"});
+  Touches(xvfb, {"Tab", "Tab", "Insert"});
   for (const char* texte : {"dupuis", "Dupuis", "Paul", "martin", "Martin", "Anne"}) {
     Saisir(xvfb, texte);
     Touches(xvfb, {std::string(texte) == "Paul" || std::string(texte) == "Anne" ? "Return" : "Tab"});
@@ -114,9 +116,9 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   EXPECT_EQ(UtilisateursCrees(*client, u"martin"), (std::vector<String>{u"dupuis", u"martin"}))
       << Erreurs() << EcranSauve("ClavierVuesUtilisateur");
 
-  // From the list, Tab round to the activation button and the bar; Down opens the tab's views,
-  // the second is "Profils d'utilisation". Tab, Tab: the padlock, then the profile list.
-  Touches(xvfb, {"Tab", "Tab", "Down", "Down", "Down", "Return"});
+  // From the list, Shift+Tab back to the padlock and the bar; Down opens the tab's views, the
+  // second is "Profils d'utilisation". Tab, Tab: the padlock, then the profile list.
+  Touches(xvfb, {"shift+Tab", "shift+Tab", "Down", "Down", "Down", "Return"});
   Touches(xvfb, {"Tab", "Tab", "Insert"});
   Saisir(xvfb, "Profs");
   Touches(xvfb, {"Return"});
@@ -160,13 +162,13 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   // profiles and their users, End goes to the last profile, "Profs", where Insert opens the dialog.
   Touches(xvfb, {"Tab", "Tab", "Down", "Tab", "End", "Insert"});
   ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffectation");
-  // The dialog takes the keyboard in its list, no user framed yet: the first Down chooses the first
-  // user (framed then), the second Down the second, "martin", which Enter assigns.
+  // The dialog takes the keyboard in its list, no user chosen yet but the first framed: the first
+  // Down chooses him (framed still), the second Down the second, "martin", which Enter assigns.
   const TRect choix = GeometrieFenetre(xvfb, KDialogueUtilisateurs);
   const TRect listeChoix = Rect(choix.Left + 4, choix.Top + 30, choix.Right - 4, choix.Bottom - 36);
   std::optional<TBitmap> ecran = EcranStable();
   ASSERT_TRUE(ecran.has_value());
-  EXPECT_FALSE(RangeeEncadree(*ecran, listeChoix)) << "a user is framed before Down chose one" << EcranSauve("ClavierVuesChoix");
+  EXPECT_TRUE(RangeeEncadree(*ecran, listeChoix)) << "no user is framed before Down chose one" << EcranSauve("ClavierVuesChoix");
   AuDialogue(xvfb, {"key", "Down"});
   ecran = EcranStable(&*ecran);
   ASSERT_TRUE(ecran.has_value());
@@ -175,17 +177,12 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   ASSERT_TRUE(AttendreFenetreFermee(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffecte");
   EXPECT_TRUE(AttendreOccurrences("Affectation de l'utilisateur martin au profil Profs du planning Sans nom", 1))
       << JournalAdmin() << EcranSauve("ClavierVuesAffecte");
-  // The dialog closed, the list of profiles has the keyboard again, its rows refreshed and none
-  // chosen nor framed: four Downs go to the fourth profile, "Profs" (after "Administration",
-  // "Consultation" and "Modification"), framed, where Insert opens the dialog again; its only user,
-  // "dupuis", goes there.
+  // The dialog closed, the list of profiles has the keyboard again, its rows refreshed with
+  // "martin" under "Profs", which is still the profile chosen, framed: a second Insert opens the
+  // dialog for it again, and its only user left, "dupuis", goes there too.
   ecran = EcranStable();
   ASSERT_TRUE(ecran.has_value());
-  EXPECT_FALSE(RangeeEncadree(*ecran, KZoneProfilsAffectation)) << "a profile is framed, none chosen" << EcranSauve("ClavierVuesProfils");
-  Touches(xvfb, {"Down", "Down", "Down", "Down"});
-  ecran = EcranStable(&*ecran);
-  ASSERT_TRUE(ecran.has_value());
-  EXPECT_TRUE(RangeeEncadree(*ecran, KZoneProfilsAffectation)) << "the profile chosen is not framed" << EcranSauve("ClavierVuesProfs");
+  EXPECT_TRUE(RangeeEncadree(*ecran, KZoneProfilsAffectation)) << "the profile chosen is not framed" << EcranSauve("ClavierVuesProfils");
   Touches(xvfb, {"Insert"});
   ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffectationBis");
   AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "Return"});

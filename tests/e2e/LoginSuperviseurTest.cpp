@@ -459,7 +459,8 @@ TEST_F(LoginSuperviseur, UnClientTrouveLaBasePublieeEtNObtientQueSesServeurs) {
 }
 
 // On an X server of the test's own, the supervisor who unlocked the controller creates a messaging
-// profile in the window of the "Internet" menu's "Gérer les profils de messagerie"; validated, a
+// profile in the window of the "Internet" menu's "Gérer les profils de messagerie" (the creation
+// row's caption shown whole), gives it a port and validates it with Return from that field; a
 // client logged in over the loopback lists it through the controller's profile service.
 class FenetreProfilsMessagerie : public FenetreControleur {
  protected:
@@ -489,9 +490,12 @@ TEST_F(FenetreProfilsMessagerie, UnProfilCreeDansLaFenetreEstListeParUnClientLog
   Xdo(xvfb, {"key", "Return"});
   const std::optional<TBitmap> cree = AttendreEcranPrincipal(xvfb, {&*fiche}, "ProfilsMessagerieCree.png");
   ASSERT_TRUE(cree.has_value());
-  // "Valider".
-  Cliquer(xvfb, 765, 534);
-  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*cree}).has_value());
+  // Its port typed in the frame; Return there presses "Valider".
+  Cliquer(xvfb, 670, 278);
+  Xdo(xvfb, {"key", "ctrl+a", "sleep", "0.3"});
+  Saisir(xvfb, "587");
+  Xdo(xvfb, {"key", "Return"});
+  ASSERT_TRUE(AttendreFenetreFermee(xvfb, "^Gestion des profils de messagerie$")) << "Return did not validate\n" << Erreurs();
 
   Integer ident = 0;
   auto c = ConnecterSuperviseur(GP_Client, &ident);
@@ -502,7 +506,7 @@ TEST_F(FenetreProfilsMessagerie, UnProfilCreeDansLaFenetreEstListeParUnClientLog
   ASSERT_EQ(lus.size(), 1u) << Erreurs();
   EXPECT_EQ(lus[0].Nom, u"Rectorat");
   EXPECT_FALSE(lus[0].Identifiant.empty());
-  EXPECT_EQ(lus[0].Parametres.PortTcpServeur, 25);
+  EXPECT_EQ(lus[0].Parametres.PortTcpServeur, 587);
   c.reset();
   Arreter();
 }

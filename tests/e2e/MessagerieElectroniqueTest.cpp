@@ -156,6 +156,63 @@ TEST_F(MessagerieElectronique, UnChangementDepuisPoserUneQuestionEstJournalise) 
   Arreter();
 }
 
+// In "Paramètres de connexion" a click on what takes no typing (a label, a group's title, a box,
+// the window's background) leaves the keyboard in the field being typed in: the letters typed
+// after each click go on into the sender's name. Return in a field presses "Valider". The arrows
+// move the choice within the TLS radio buttons.
+TEST_F(MessagerieElectronique, UnClicHorsDesChampsLaisseLaSaisieEtEntreeValide) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  PoserParametresSmtp(2525);
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(active.has_value());
+  const auto ouvrir = [&] {
+    // "Internet", "Messagerie électronique".
+    Cliquer(xvfb, 173, 94);
+    Cliquer(xvfb, 200, 115);
+    return AttendreFenetre(xvfb, KFicheParametres);
+  };
+  ASSERT_TRUE(ouvrir()) << Erreurs();
+  // The field "Nom", emptied, then "Service".
+  Cliquer(xvfb, 590, 133);
+  Xdo(xvfb, {"key", "ctrl+a", "sleep", "0.3"});
+  Saisir(xvfb, "Service");
+  const struct {
+    const char* Nom;
+    int X, Y;
+    const char* Texte;
+  } cas[] = {
+      {"label \"Nom :\"", 330, 133, "a"},
+      {"group title \"Paramètres utilisateurs\"", 380, 110, "b"},
+      {"title of the box \"Envoi d'e-mails\"", 330, 83, "c"},
+      {"box \"Chiffrement de la communication avec TLS (SSL)\", its title", 400, 483, "d"},
+      {"box \"Chiffrement de la communication avec TLS (SSL)\", below its choices", 600, 569, "e"},
+      {"box \"Envoi de SMS\"", 650, 667, "f"},
+      {"the window's background by \"Valider\"", 480, 701, "g"},
+  };
+  for (const auto& c : cas) {
+    Cliquer(xvfb, c.X, c.Y);
+    Saisir(xvfb, c.Texte);
+  }
+  // Return in the field: "Valider", the name stored with every letter typed.
+  Xdo(xvfb, {"sleep", "0.3", "key", "Return"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KFicheParametres, false)) << "Return did not validate\n" << Erreurs();
+  const String nom = ParametresStockes().NomExpediteur;
+  EXPECT_EQ(nom, u"Serviceabcdefg") << "the letters lost show which click took the keyboard";
+
+  // "Communication non chiffrée" (chosen), then Up twice and Down: the choice goes to the one on
+  // demand of the server (STARTTLS); Return from the name validates it.
+  ASSERT_TRUE(ouvrir()) << Erreurs();
+  Cliquer(xvfb, 480, 552);
+  Xdo(xvfb, {"key", "Up", "sleep", "0.3", "key", "Up", "sleep", "0.3", "key", "Down", "sleep", "0.3"});
+  Cliquer(xvfb, 590, 133);
+  Xdo(xvfb, {"key", "Return"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KFicheParametres, false)) << Erreurs();
+  const TypeParametresSmtp p = ParametresStockes();
+  EXPECT_FALSE(p.IgnorerStartTls);
+  EXPECT_FALSE(p.TLSImplicite);
+  Arreter();
+}
+
 TEST_F(MessagerieElectronique, VerrouilleeAucuneCommandeNeChangeRienSansLeMotDePasse) {
   const essai::TXvfb& xvfb = *FXvfb;
   PoserParametresSmtp(2525);

@@ -3,7 +3,8 @@
 // the list's "+" button creates the data server "Sans nom", which a client logged in over the loopback
 // beforehand receives through the replication. The screen then matches its reference picture, and
 // the new planning's row (its expand box, its stopped server's picture) its own. The publication
-// parameters shown beside it, wider than their page, scroll to their right part.
+// parameters shown beside it, wider than their page, scroll to their right part. A click on their
+// labels, texts or page leaves the keyboard in the published name being typed.
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/e2e/FenetreControleurEssai.h"
 
@@ -141,6 +142,43 @@ TEST_F(Plannings, LaDuplicationDemandeSiElleRecupereLesUtilisateurs) {
   EXPECT_NE(journal.find("Duplication du planning Sans nom en Sans nom - Copie, utilisateurs copiés (compte SPR, adresse locale)"),
             std::string::npos)
       << journal;
+  Arreter();
+}
+
+// On the page "Paramètres de publication", a click on a label, a text or the page's background
+// leaves the keyboard in the published name: what is typed after each click goes on into it, and
+// the name is stored once, whole, when Return leaves the field.
+TEST_F(Plannings, UnClicSurLesLibellesDeLaPublicationLaisseLaSaisieAuNom) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePassePlannings);
+  ASSERT_TRUE(active.has_value());
+  const std::optional<TBitmap> menu = OuvrirMenuAjout(*active);
+  ASSERT_TRUE(menu.has_value());
+  Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
+  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*menu}).has_value());
+  // "Nom de publication du planning", emptied, then "Pub".
+  Cliquer(xvfb, 740, 287);
+  Xdo(xvfb, {"key", "ctrl+a", "sleep", "0.3"});
+  Saisir(xvfb, "Pub");
+  const struct {
+    int X, Y;
+    const char* Texte;
+  } cas[] = {
+      {490, 287, "a"},  // the label "Nom de publication du planning :"
+      {600, 316, "b"},  // the text "Pour une connexion directe à ce serveur de planning depuis le réseau interne"
+      {660, 548, "c"},  // the text "Pour une connexion directe … depuis l'extérieur"
+      {700, 630, "d"},  // the page's background
+  };
+  for (const auto& c : cas) {
+    Cliquer(xvfb, c.X, c.Y);
+    Saisir(xvfb, c.Texte);
+  }
+  Xdo(xvfb, {"sleep", "0.3", "key", "Return"});
+  const std::string journal = AttendreJournalAdmin("Pubabcd");
+  EXPECT_NE(journal.find("Pubabcd"), std::string::npos) << "the letters lost show which click took the keyboard\n" << journal;
+  std::size_t noms = 0;
+  for (std::size_t p = journal.find("nom publié"); p != std::string::npos; p = journal.find("nom publié", p + 1)) ++noms;
+  EXPECT_EQ(noms, 1u) << "the name was stored before it was typed whole\n" << journal;
   Arreter();
 }
 

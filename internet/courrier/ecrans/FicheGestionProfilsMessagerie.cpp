@@ -102,13 +102,26 @@ void TFicheGestionProfilsMessagerie::CreerControles() {
   FFrame = TFrameParametresMessagerie::Nouvelle(this);
   const int largeurFrame = FFrame->ClientRect().Width();
   const int hauteurFrame = FFrame->ClientRect().Height();
-  SetClientWidth(largeurFrame + KLargeurListe);
-  SetClientHeight(hauteurFrame + KHauteurBoutons);
 
   PanelListe = AjouterPanel(*this, u"PanelListe", 0, 0, KLargeurListe, hauteurFrame);
   ListeProfils = Ajouter<TKvSkinListe>(*PanelListe, u"ListeProfils", KMarge, KMarge, KLargeurListe - 2 * KMarge,
                                        hauteurFrame - 2 * KMarge);
-  PanelParametres = AjouterPanel(*this, u"PanelParametres", KLargeurListe, 0, largeurFrame, hauteurFrame);
+  TQuilloStringList& liste = ListeProfils->Liste();
+  liste.LibelleCreationCourt = FicheGestionProfilsMessagerie_RS_NouveauProfil.Texte();
+  liste.LibelleCreationLong = FicheGestionProfilsMessagerie_RS_NouveauProfil.Texte();
+  liste.AjouterInfoColonne(TInfoColonne::Creer<TInfoColProfilMessagerie>(u"Nom", 100, u"", this));
+  liste.SetFixedCols(0);
+  ListeProfils->SetScrollBars(TScrollStyle::ssVertical);
+  // The list as wide as the creation row's caption needs to show whole.
+  const int largeurListe =
+      KLargeurListe + std::max(0, liste.LargeurLibelleCreation() - ListeProfils->GetLargeurColIdealeParNum(1));
+  PanelListe->SetBounds(0, 0, largeurListe, hauteurFrame);
+  ListeProfils->SetBounds(KMarge, KMarge, largeurListe - 2 * KMarge, hauteurFrame - 2 * KMarge);
+  liste.SetLargeurColParNum(1, ListeProfils->GetLargeurColIdealeParNum(1));
+  SetClientWidth(largeurFrame + largeurListe);
+  SetClientHeight(hauteurFrame + KHauteurBoutons);
+
+  PanelParametres = AjouterPanel(*this, u"PanelParametres", largeurListe, 0, largeurFrame, hauteurFrame);
   PanelParametres->SetCaption(FicheGestionProfilsMessagerie_RS_SelectionnerProfil.Texte());
   FFrame->Name = u"FrameParametresMessagerie";
   FFrame->SetVisible(false);
@@ -119,14 +132,8 @@ void TFicheGestionProfilsMessagerie::CreerControles() {
   BtnAnnuler = Ajouter<TKvbsSkinButton>(*PanelBoutons, u"BtnAnnuler", ClientWidth() - 176, 6, 80, 25);
   BtnAnnuler->ModalResult = mrCancel;
   BtnValider = Ajouter<TKvbsSkinButton>(*PanelBoutons, u"BtnValider", ClientWidth() - 88, 6, 80, 25);
-
-  TQuilloStringList& liste = ListeProfils->Liste();
-  liste.LibelleCreationCourt = FicheGestionProfilsMessagerie_RS_NouveauProfil.Texte();
-  liste.LibelleCreationLong = FicheGestionProfilsMessagerie_RS_NouveauProfil.Texte();
-  liste.AjouterInfoColonne(TInfoColonne::Creer<TInfoColProfilMessagerie>(u"Nom", 100, u"", this));
-  liste.SetFixedCols(0);
-  ListeProfils->SetScrollBars(TScrollStyle::ssVertical);
-  liste.SetLargeurColParNum(1, ListeProfils->GetLargeurColIdealeParNum(1));
+  // Return in a field validates, as in every dialog.
+  BtnValider->SetDefault(true);
 
   SetCaption(FicheGestionProfilsMessagerie_RS_Titre.Texte());
   BtnAnnuler->SetCaption(FicheGestionProfilsMessagerie_RS_Annuler.Texte());

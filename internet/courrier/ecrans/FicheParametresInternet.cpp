@@ -150,6 +150,8 @@ void TFicheParametresInternet::CreerControles() {
   BtnAnnuler = Ajouter<TKvbsSkinButton>(*PanelBoutons, u"BtnAnnuler", ClientWidth() - 176, 6, 80, 25);
   BtnAnnuler->ModalResult = mrCancel;
   BtnValider = Ajouter<TKvbsSkinButton>(*PanelBoutons, u"BtnValider", ClientWidth() - 88, 6, 80, 25);
+  // Return in a field validates, as in every dialog.
+  BtnValider->SetDefault(true);
   FPopupProfils = std::make_unique<TKvSkinPopupMenu>(this);
   FPopupProfils->PopupComponent = BtnRecuperationProfils;
 

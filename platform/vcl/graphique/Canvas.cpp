@@ -453,6 +453,12 @@ int DrawText(TCanvas& ACanvas, const std::u16string& AText, TRect& R, unsigned A
     if (AFlags & DT_WORDBREAK) alignement |= Qt::TextWordWrap;
   }
   QString texte = VersQString(AText);
+  // Lines break between words, at spaces, never inside a path or an address: a break after a
+  // slash would cut a file's path (the joiner after it is drawn as nothing).
+  if ((AFlags & DT_WORDBREAK) && !(AFlags & DT_SINGLELINE)) {
+    texte.replace(QChar(u'/'), QStringLiteral(u"/\u2060"));
+    texte.replace(QChar(u'\\'), QStringLiteral(u"\u2060\\\u2060"));
+  }
   if (!(AFlags & DT_NOPREFIX)) alignement |= Qt::TextShowMnemonic;
   const QFontMetrics mesures(p.font());
   if (AFlags & DT_EXPANDTABS) alignement |= Qt::TextExpandTabs;

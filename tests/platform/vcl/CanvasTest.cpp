@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -136,6 +137,34 @@ TEST(Canvas, APageOfShapesAndTextsMatchesItsReference) {
   EXPECT_EQ(mesure.Height(), c.TextHeight(u"Un texte"));
   page.LibererCanvas();
   EXPECT_EQ(ComparerAReference(page, "page-formes.png"), "");
+}
+
+// Lines break between words, at spaces: a path is never cut after one of its slashes, whatever
+// the width; the words before it still go on a line of their own, and the path shows whole.
+TEST(Canvas, AWordBreakCutsLinesAtSpacesNeverInsideAPath) {
+  TBitmap page(400, 100);
+  TCanvas& c = page.Canvas();
+  c.Font.Name = u"Arial";
+  c.Font.Size = 9;
+  const int largeur = c.TextWidth(u"le fichier") + 4;
+  const auto hauteur = [&](const char16_t* ATexte) {
+    TRect zone = Rect(0, 0, largeur, 0);
+    DrawText(c, ATexte, zone, DT_CALCRECT | DT_WORDBREAK);
+    return zone.Height();
+  };
+  // The lines of a text, from its height (a glyph may reach a pixel further than another).
+  const int uneLigne = hauteur(u"le fichier");
+  ASSERT_GE(hauteur(u"le fichier le fichier"), 2 * uneLigne - 1);
+  const auto lignes = [&](const char16_t* ATexte) { return (hauteur(ATexte) + uneLigne / 2) / uneLigne; };
+  for (const char16_t* texte : {u"\"/usr/local/bin/Options CommunProduits.xml\"", u"le fichier \"/usr/local/bin/Options\"",
+                                u"C:\\Program Files\\Kelvane\\Solvara"})
+    EXPECT_EQ(lignes(texte), 2) << std::string(texte, texte + std::char_traits<char16_t>::length(texte));
+  // The joiners that hold a path together are drawn as nothing: the same width as on one line.
+  TRect simple = Rect(0, 0, 400, 0), enveloppee = Rect(0, 0, 400, 0);
+  DrawText(c, u"/usr/local/bin", simple, DT_CALCRECT | DT_SINGLELINE);
+  DrawText(c, u"/usr/local/bin", enveloppee, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(enveloppee.Width(), simple.Width());
+  page.LibererCanvas();
 }
 
 TEST(Canvas, ImageListDrawsItsPicturesWithTheirTransparentPixels) {

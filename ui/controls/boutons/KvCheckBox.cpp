@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/vcl/controles/EvenementSuspendu.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -345,7 +346,40 @@ void TKvCustomRadioButton::Redimensionner() {
   Invalidate();
 }
 
+TKvCustomRadioButton* TKvCustomRadioButton::Voisin(bool ASuivant) const {
+  // The radio buttons of the group: the same parent and GroupeIndex, in the parent's order, those
+  // that may take the keyboard; round the ends.
+  TWinControl* parent = Parent();
+  if (parent == nullptr) return nullptr;
+  std::vector<TKvCustomRadioButton*> groupe;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* bouton = dynamic_cast<TKvCustomRadioButton*>(parent->Controls(i));
+    if (bouton != nullptr && bouton->GroupeIndex == GroupeIndex && (bouton == this || (bouton->CanFocus() && bouton->Enabled())))
+      groupe.push_back(bouton);
+  }
+  const auto ici = std::find(groupe.begin(), groupe.end(), this);
+  if (groupe.size() < 2 || ici == groupe.end()) return nullptr;
+  const size_t n = groupe.size(), rang = size_t(ici - groupe.begin());
+  return groupe[ASuivant ? (rang + 1) % n : (rang + n - 1) % n];
+}
+
 void TKvCustomRadioButton::WndProc(TMessage& AMessage) {
+  if (AMessage.Msg == WM_KEYDOWN && (static_cast<TShiftState>(AMessage.LParam) & (ssShift | ssCtrl | ssAlt)) == 0) {
+    const auto touche = uint16_t(AMessage.WParam);
+    if (touche == VK_UP || touche == VK_DOWN || touche == VK_LEFT || touche == VK_RIGHT) {
+      TKvCustomCBRB::WndProc(AMessage);
+      // The arrows move within the group: the next (Down, Right) or previous radio button takes the
+      // keyboard and is chosen.
+      if (AMessage.WParam != 0) {
+        if (TKvCustomRadioButton* voisin = Voisin(touche == VK_DOWN || touche == VK_RIGHT)) {
+          voisin->SetFocus();
+          voisin->Basculer();
+        }
+        AMessage.Result = 1;
+      }
+      return;
+    }
+  }
   if (AMessage.Msg != WM_SETFOCUS) {
     TKvCustomCBRB::WndProc(AMessage);
     return;

@@ -118,6 +118,8 @@ class TKvCustomRadioButton : public TKvCustomCBRB {
   bool ClicParClavier() const override { return false; }
   void Redimensionner() override;
   void WndProc(TMessage& AMessage) override;
+  // The radio button of the group the arrows go to from this one (none when it is alone).
+  TKvCustomRadioButton* Voisin(bool ASuivant) const;
 
  protected:
   int LargeurCase() const override { return 11; }

@@ -20,6 +20,8 @@ TKvCustomGroupBox::TKvCustomGroupBox(TWinControl* AParent)
       FArrondi(std::make_unique<TKvCustomArrondi>(this)),
       FTransmetteur(std::make_unique<TKvTransmetteurActivation>(this)),
       FCouleurLegendeInactive(JeuDefautGroupe().CouleurMoyen1) {
+  // A press on the box, its title or a label in it leaves the keyboard in the field that has it.
+  SetFocusAuClic(false);
   SetFont(TFont{u"Arial", 8, clBlack, 0, 0});
   SetParentFont(false);
   SetParentColor(true);

@@ -115,6 +115,8 @@ class TQuilloCustomAbstractList : public TWinControl {
   // The captions of the creation row, drawn "< %s >" over it in skinned mode.
   std::u16string LibelleCreationCourt;
   std::u16string LibelleCreationLong;
+  // The width the long caption needs over the creation row to show whole (bold, with its margins).
+  int LargeurLibelleCreation() const;
 
   // Positions.
   TListCoord TopLeft() const { return FTopLeft; }
@@ -184,6 +186,9 @@ class TQuilloCustomAbstractList : public TWinControl {
   // True while a key is handled (KeyDown): a selection asked meanwhile comes from the keyboard.
   bool ToucheEnCours() const { return FToucheEnCours; }
   int PremiereLigneSelectionnee() const { return FSelection.empty() ? 0 : *FSelection.begin(); }
+  // The row the keys act on (a grid row; -1 without data rows): the first selected one, else the
+  // current row brought within the data rows, which the first Down selects.
+  int LigneDesTouches() const;
   const std::set<int>& Selection() const { return FSelection; }
   int GetNbLignesSelectionnees() const { return int(FSelection.size()); }
   // The I-th selected row in increasing order (from 1), 0 out of range.
@@ -425,8 +430,8 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool FCelluleAuClavier = false;
   // The row whose focus mark the last paint drew (-1: none).
   int FLigneMarquee = -1;
-  // The row the focus mark goes on: the first selected one, the row the keys act on (-1: none
-  // selected, or the list has not the focus, or a cell is being edited).
+  // The row the focus mark goes on: the row the keys act on (-1: the list has not the focus, or a
+  // row is being edited or created).
   int LigneMarqueFocus() const;
   void DessinerMarqueFocus(TCanvas& ACanvas);
   // Typed search: the time of the last key (milliseconds).

@@ -2,6 +2,7 @@
 // creation caption of the skinned mode, and the dotted line of a sizing or moving drag.
 #include <algorithm>
 
+#include "platform/vcl/graphique/Bitmap.h"
 #include "ui/lists/grille/QuilloCustomAbstractList.h"
 #include "ui/lists/grille/RoutinesTexte.h"
 
@@ -64,11 +65,11 @@ void TQuilloCustomAbstractList::Paint(TCanvas& ACanvas) {
 }
 
 int TQuilloCustomAbstractList::LigneMarqueFocus() const {
-  // The keys act on the first selected row: Down moves past it, Enter and Insert act on it. With
-  // no row selected no row is framed, since the first Down selects the row it is on rather than
-  // move past it: a frame there would show one row and the keys act one further.
-  if (FEditionEnCours || FRowCount <= FFixedRows || !Focused() || FSelection.empty()) return -1;
-  return std::min(PremiereLigneSelectionnee() + FFixedRows - 1, FRowCount - 1);
+  // The frame shows where the keys act: on a selected row Down moves past it, Enter and Insert
+  // act on it; with none selected, it is the row the first Down selects. None while a row is
+  // being edited or created: the keys go to its cells.
+  if (FEditionEnCours || FDansBoucleEdition || !Focused()) return -1;
+  return LigneDesTouches();
 }
 
 void TQuilloCustomAbstractList::DessinerMarqueFocus(TCanvas& ACanvas) {
@@ -183,6 +184,14 @@ void TQuilloCustomAbstractList::DessinerCellules(TCanvas& ACanvas, const TInfosD
     y = bas + lh;
   }
   if (iterationCommencee && SurRestaurerPointeurs) SurRestaurerPointeurs(this);
+}
+
+int TQuilloCustomAbstractList::LargeurLibelleCreation() const {
+  TBitmap mesure(1, 1);
+  mesure.Canvas().Font = Font;
+  mesure.Canvas().Font.Style = Font.Style | fsBold;
+  // The margins of EffacerEtDessinerTexte below, and the rectangle's last pixel.
+  return mesure.Canvas().TextWidth(u"< " + LibelleCreationLong + u" >") + 2 * 3 + 2;
 }
 
 void TQuilloCustomAbstractList::DessinerLibelleCreation(TCanvas& ACanvas, const TInfosDessinListe& AInfos) {

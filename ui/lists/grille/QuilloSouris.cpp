@@ -410,6 +410,12 @@ void TQuilloCustomAbstractList::TerminerDeplacement() {
 
 // Keyboard.
 
+int TQuilloCustomAbstractList::LigneDesTouches() const {
+  if (FRowCount <= FFixedRows) return -1;
+  if (!FSelection.empty()) return std::min(PremiereLigneSelectionnee() + FFixedRows - 1, FRowCount - 1);
+  return std::clamp(FCurrent.Y, FFixedRows, FRowCount - 1);
+}
+
 void TQuilloCustomAbstractList::KeyDown(uint16_t& AKey, TShiftState AShift) {
   if (!AccepterTouche(AKey, AShift)) return;
   if (AKey == VK_ESCAPE && AvecEdition() && CreationEnCours()) NotifierSelection();
@@ -444,7 +450,8 @@ void TQuilloCustomAbstractList::KeyDown(uint16_t& AKey, TShiftState AShift) {
       default: break;
     }
   } else {
-    if (!FSelection.empty()) courant.Y = PremiereLigneSelectionnee() + FFixedRows - 1;
+    // From the row the focus mark frames.
+    if (FRowCount > FFixedRows) courant.Y = LigneDesTouches();
     switch (AKey) {
       case VK_UP:
         if (courant.Y > FFixedRows) --courant.Y;

@@ -165,6 +165,7 @@ Ref<TContenuSelec> TListeSelec::DetacherContenu() { return std::exchange(FConten
 bool TListeSelec::Actualiser(bool AConserver) {
   MasquerControlesParesseux();
   if (!FContenu) return false;
+  const int rangee = LigneDesTouches();
   TLignesSelec plus = FPlus.Items(), moins = FMoins.Items();
   int nb = FRowCount;
   if (FContenu->Remplir(this, plus, moins, nb, AConserver)) return false;
@@ -173,8 +174,11 @@ bool TListeSelec::Actualiser(bool AConserver) {
   FMoins.Assign(std::span<const int>(moins));
   ActualiserSelection(true);
   AjusterAffichageSimple();
+  if (AConserver) RetablirLigneDesTouches(rangee);
   return true;
 }
+
+int TListeSelec::LigneDesTouches() const { return FListeChoix->Liste().LigneDesTouches(); }
 
 bool TListeSelec::ActualiserSelection(bool AAjout) {
   if (!FContenu) return false;

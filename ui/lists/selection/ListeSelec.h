@@ -109,6 +109,10 @@ class TListeSelec : public TKvSkinFrame {
   TKvSkinListe& ListeChoix() { return *FListeChoix; }
   // True while the list handles a key: a selection asked meanwhile comes from the keyboard.
   bool SelectionAuClavier() const;
+  // The row the keys act on (a grid row, -1: none), and that row made current again once the rows
+  // were refilled and the selection lost: the focus mark, Down and Insert go on from it.
+  int LigneDesTouches() const;
+  void RetablirLigneDesTouches(int ARangee);
   TQuilloPanel& PanelTri() { return *FPanelTri; }
   TKvFlatBoutonImage& ImgBtnPopupTri() { return *FImgBtnPopupTri; }
   TKvLabel& LabelPar() { return *FLabelPar; }

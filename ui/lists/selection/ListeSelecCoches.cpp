@@ -250,7 +250,16 @@ bool TListeSelec::CreationAuClavier(uint16_t AKey, TShiftState AShift) {
   if (AKey != VK_INSERT || (AShift & (ssShift | ssCtrl | ssAlt)) != 0 || !FContenu || AOption(OptSelecLectureSeule)) return false;
   // The content may open a dialog, and the screen be refreshed meanwhile: kept alive.
   const Ref<TContenuSelec> contenu = FContenu;
-  return contenu->CreerAuClavier(this, FListeChoix->Liste().PremiereLigneSelectionnee() - 1);
+  // At the row the keys act on, which the focus mark frames.
+  TQuilloStringList& g = FListeChoix->Liste();
+  const int rangee = g.LigneDesTouches();
+  return contenu->CreerAuClavier(this, rangee < 0 ? -1 : rangee - g.FixedRows());
+}
+
+void TListeSelec::RetablirLigneDesTouches(int ARangee) {
+  TQuilloStringList& g = FListeChoix->Liste();
+  if (!g.SelectionVide() || ARangee < g.FixedRows() || ARangee >= g.RowCount() || ARangee == g.Current().Y) return;
+  g.DeplacerCourant(g.Current().X, ARangee, true);
 }
 
 bool TListeSelec::CibleSous(TPoint AEcran, TWinControl*& ACible, TPoint& APoint, bool& ASurListe) {

@@ -16,6 +16,12 @@
 #include "platform/vcl/controles/EtatClavier.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/ressources/Ressources.h"
+#include "platform/vcl/standard/Edit.h"
+#include "platform/vcl/standard/Label.h"
+#include "platform/vcl/standard/Panel.h"
+#include "platform/skinpack/SkinPageControl.h"
+#include "platform/skinpack/SkinScrollBar.h"
+#include "platform/skinpack/SkinScrollBox.h"
 #include "ui/controls/boutons/KvCheckBox.h"
 #include "ui/controls/boutons/KvGroupBox.h"
 #include "ui/controls/boutons/KvLabels.h"
@@ -267,6 +273,95 @@ TEST_F(Cases, FocusFromAPlainRadioButtonSelectsButFromASkinnedOneDoesNot) {
   cible.SetFocus();
   QCoreApplication::processEvents();
   EXPECT_TRUE(cible.Checked());
+}
+
+// Up and Left, Down and Right move the keyboard and the choice to the previous or next radio button
+// of the group (same parent, same GroupeIndex), round the ends, past one disabled.
+TEST_F(Cases, ArrowsMoveTheKeyboardAndTheChoiceWithinARadioGroup) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 300, 120);
+  TKvSkinRadioButton a(&forme), b(&forme), c(&forme), autre(&forme);
+  autre.GroupeIndex = 1;
+  int y = 0;
+  for (TKvSkinRadioButton* r : {&a, &b, &c, &autre}) {
+    r->SetBounds(0, y, 120, 17);
+    y += 20;
+  }
+  forme.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(forme.Handle()));
+  a.SetChecked(true);
+  c.SetEnabled(false);
+  a.SetFocus();
+  QCoreApplication::processEvents();
+  const struct {
+    Qt::Key Touche;
+    TKvSkinRadioButton* Attendu;
+  } cas[] = {{Qt::Key_Down, &b}, {Qt::Key_Down, &a}, {Qt::Key_Up, &b}, {Qt::Key_Left, &a}, {Qt::Key_Right, &b}};
+  TKvSkinRadioButton* courant = &a;
+  for (const auto& [touche, attendu] : cas) {
+    QTest::keyClick(courant->ClientHandle(), touche);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(attendu->Focused()) << "key " << touche;
+    for (TKvSkinRadioButton* r : {&a, &b, &c}) EXPECT_EQ(r->Checked(), r == attendu) << "key " << touche;
+    courant = attendu;
+  }
+  EXPECT_FALSE(autre.Checked()) << "another group";
+}
+
+// A press on a box, a page, a scrolled area, a scroll bar or a label in them leaves the keyboard in
+// the field that has it; only a press on a page's tab gives it to the page control.
+TEST_F(Cases, APressOnABoxAPageOrALabelInThemLeavesTheKeyboardWhereItWas) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 540, 200);
+  TEdit champ(&forme);
+  champ.SetBounds(4, 4, 100, 21);
+  TKvSkinGroupBox boite(&forme);
+  boite.SetBounds(4, 30, 160, 150);
+  boite.SetCaption(u"Boîte");
+  TPanel panneau(&boite);
+  panneau.SetBounds(0, 0, 120, 60);
+  TLabel libelleBoite(&panneau);
+  libelleBoite.SetBounds(4, 4, 60, 14);
+  TbsSkinPageControl pages(&forme);
+  pages.SetBounds(180, 30, 170, 150);
+  TbsSkinTabSheet page(&pages);
+  page.SetCaption(u"Page");
+  pages.SetActivePageIndex(0);
+  TLabel libellePage(&page);
+  libellePage.SetBounds(4, 4, 60, 14);
+  TbsSkinScrollBox defilement(&forme);
+  defilement.SetBounds(370, 30, 160, 150);
+  TLabel libelleDefilement(&defilement);
+  libelleDefilement.SetBounds(4, 4, 60, 14);
+  TbsSkinScrollBar barre(&defilement, TScrollBarKind::sbVertical);
+  barre.SetBounds(130, 0, 17, 120);
+  forme.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(forme.Handle()));
+  const auto presser = [&](const TWinControl& AControle, TPoint AClient) {
+    const TPoint ecran = AControle.ClientToScreen(AClient);
+    QTest::mouseClick(forme.Handle()->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(ecran.X - forme.Left(), ecran.Y - forme.Top()));
+    QCoreApplication::processEvents();
+  };
+  champ.SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(champ.Focused());
+  const struct {
+    const char* Nom;
+    const TWinControl* Controle;
+    TPoint Point;
+  } cas[] = {{"group box", &boite, {140, 100}},        {"label in a panel in a group box", &libelleBoite, {5, 5}},
+             {"page", &page, {120, 90}},               {"label on a page", &libellePage, {5, 5}},
+             {"scroll box", &defilement, {100, 100}}, {"label in a scroll box", &libelleDefilement, {5, 5}},
+             {"scroll bar", &barre, {8, 60}}};
+  for (const auto& c : cas) {
+    presser(*c.Controle, c.Point);
+    EXPECT_TRUE(champ.Focused()) << c.Nom;
+  }
+  const TRect onglet = pages.TabRect(0);
+  presser(pages, {(onglet.Left + onglet.Right) / 2, (onglet.Top + onglet.Bottom) / 2});
+  EXPECT_TRUE(pages.Focused()) << "a press on a tab";
+  presser(champ, {5, 5});
+  EXPECT_TRUE(champ.Focused()) << "a press on a field";
 }
 
 TEST_F(Cases, DisablingAGroupBoxGreysItsCaptionAndDisablesItsDescendantsUnlessGestionActivationIsOff) {

@@ -208,40 +208,38 @@ TEST(SaisieListeTest, TheChosenRowIsFramedWhileTheListHasTheKeyboard) {
   EXPECT_GT(differents, rangee.Width() / 4);
 }
 
-// The frame shows the row the keys act on: with no row selected none is framed (the first Down
-// selects the current row); once one is, the frame is on it and Down moves past it.
-TEST(SaisieListeTest, NoRowIsFramedUntilOneIsSelectedAndDownMovesPastTheFramedRow) {
-  TListeSaisie l;
-  l.Liste.SetFocus();
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(l.Liste.Focused());
-  ASSERT_TRUE(l.Liste.SelectionVide());
-  // The current row's top edge, in the form's picture.
-  const TRect rangee = l.Liste.CellRect(0, l.Liste.Current().Y);
-  const TPoint coin = l.Liste.ClientToScreen({rangee.Left, rangee.Top});
-  const TPoint p{coin.X - l.Forme.Left() + 1, coin.Y - l.Forme.Top()};
-  const auto bordCourant = [&] {
-    l.Forme.Repaint();
-    const TBitmap image = l.Forme.Capturer();
-    std::vector<TColor> pixels;
-    for (int x = p.X; x < p.X + rangee.Width() - 2; ++x) pixels.push_back(image.Pixel(x, p.Y));
-    return pixels;
-  };
-  const std::vector<TColor> sansSelection = bordCourant();
-  // Without the keyboard the same edge: no frame was drawn.
-  TWinControl autre(&l.Forme);
-  autre.SetBounds(0, 150, 20, 10);
-  autre.Show();
-  autre.SetFocus();
-  QCoreApplication::processEvents();
-  ASSERT_FALSE(l.Liste.Focused());
-  EXPECT_EQ(bordCourant(), sansSelection) << "a row is framed while none is selected";
-
-  l.Liste.SetFocus();
-  QCoreApplication::processEvents();
-  QTest::keyClick(l.Liste.ClientHandle(), Qt::Key_Down);
-  EXPECT_EQ(l.Liste.Selection(), std::set<int>{1}) << "the first Down selects the current row";
-  EXPECT_NE(bordCourant(), sansSelection) << "the row selected is framed";
-  QTest::keyClick(l.Liste.ClientHandle(), Qt::Key_Down);
-  EXPECT_EQ(l.Liste.Selection(), std::set<int>{2}) << "Down moves past the framed row";
+// The frame shows the row the keys act on: with no row selected, the current row (brought within
+// the data rows), which the first Down selects; once one is, Down moves past it.
+TEST(SaisieListeTest, WithNoRowSelectedTheRowTheFirstDownSelectsIsFramed) {
+  const struct {
+    int Courante;
+    int Encadree;
+  } cas[] = {{3, 3}, {0, 1}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE("current row " + std::to_string(c.Courante));
+    TListeSaisie l;
+    l.Liste.DeplacerCourant(0, c.Courante, true);
+    ASSERT_TRUE(l.Liste.SelectionVide());
+    // The framed row's top edge, in the form's picture.
+    const TRect rangee = l.Liste.CellRect(0, c.Encadree);
+    const TPoint coin = l.Liste.ClientToScreen({rangee.Left, rangee.Top});
+    const TPoint p{coin.X - l.Forme.Left() + 1, coin.Y - l.Forme.Top()};
+    const auto bord = [&] {
+      l.Forme.Repaint();
+      const TBitmap image = l.Forme.Capturer();
+      std::vector<TColor> pixels;
+      for (int x = p.X; x < p.X + rangee.Width() - 2; ++x) pixels.push_back(image.Pixel(x, p.Y));
+      return pixels;
+    };
+    const std::vector<TColor> sansClavier = bord();
+    l.Liste.SetFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(l.Liste.Focused());
+    const std::vector<TColor> avecClavier = bord();
+    EXPECT_NE(avecClavier, sansClavier) << "the row the first Down selects is not framed";
+    QTest::keyClick(l.Liste.ClientHandle(), Qt::Key_Down);
+    EXPECT_EQ(l.Liste.Selection(), std::set<int>{c.Encadree}) << "the first Down selects the framed row";
+    QTest::keyClick(l.Liste.ClientHandle(), Qt::Key_Down);
+    EXPECT_EQ(l.Liste.Selection(), std::set<int>{c.Encadree + 1}) << "Down moves past the framed row";
+  }
 }
