@@ -145,6 +145,7 @@ TEST_F(ImportTexteFenetre, UnImportDeMilliersDUtilisateursLaisseLesPairsSeLoguer
   ASSERT_TRUE(prete.has_value());
   const std::string journalAvant = JournalAdmin();
   Cliquer(xvfb, KImporterX, KImporterY);
+  const auto debutImport = std::chrono::steady_clock::now();
   // Logins one after the other until the import is journaled: at least one is answered before.
   int pendant = 0;
   while (!ImportJournalise()) {
@@ -155,15 +156,16 @@ TEST_F(ImportTexteFenetre, UnImportDeMilliersDUtilisateursLaisseLesPairsSeLoguer
     ++pendant;
     std::printf("login during the import: %.3f s\n", duree.count());
   }
+  std::printf("import of %d lines: %.3f s\n", KNombre, std::chrono::duration<double>(std::chrono::steady_clock::now() - debutImport).count());
   EXPECT_GE(pendant, 1) << "the import ended before a login was answered";
   const std::string journal = AttendreJournalAdmin("utilisateurs ont été ajoutés");
   EXPECT_NE(journal.find("Import des utilisateurs depuis " + Fichier() + " : - " + std::to_string(KNombre) + " utilisateurs ont été ajoutés"),
             std::string::npos)
       << journal;
   EXPECT_EQ(journal.find("Import interrompu"), std::string::npos);
-  ASSERT_TRUE(AttendreFenetre(xvfb, "^Rapport d.import$")) << Erreurs();
+  ASSERT_TRUE(AttendreFenetre(xvfb, "^Information - Rapport d")) << Erreurs();
   AuDialogue(xvfb, {"key", "Return"});
-  ASSERT_TRUE(AttendreFenetreFermee(xvfb, "^Rapport d.import$"));
+  ASSERT_TRUE(AttendreFenetreFermee(xvfb, "^Information - Rapport d"));
   EXPECT_TRUE(Authentifie(Login(KNombre), MotDePasse(KNombre))) << Erreurs();
   EXPECT_FALSE(Authentifie(Login(KNombre), MotDePasse(KNombre - 1)));
   Arreter();
