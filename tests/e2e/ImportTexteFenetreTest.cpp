@@ -146,9 +146,10 @@ TEST_F(ImportTexteFenetre, UnImportDeMilliersDUtilisateursLaisseLesPairsSeLoguer
   const std::string journalAvant = JournalAdmin();
   Cliquer(xvfb, KImporterX, KImporterY);
   const auto debutImport = std::chrono::steady_clock::now();
-  // Logins one after the other until the import is journaled: at least one is answered before.
+  // A few logins one after the other while the import runs (each costs the controller's loop what
+  // the import then waits): at least one is answered before its end.
   int pendant = 0;
-  while (!ImportJournalise()) {
+  while (pendant < 3 && !ImportJournalise()) {
     const auto debut = std::chrono::steady_clock::now();
     ASSERT_TRUE(Authentifie("SPR", KMotDePasseImport)) << Erreurs();
     const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
@@ -156,9 +157,9 @@ TEST_F(ImportTexteFenetre, UnImportDeMilliersDUtilisateursLaisseLesPairsSeLoguer
     ++pendant;
     std::printf("login during the import: %.3f s\n", duree.count());
   }
-  std::printf("import of %d lines: %.3f s\n", KNombre, std::chrono::duration<double>(std::chrono::steady_clock::now() - debutImport).count());
   EXPECT_GE(pendant, 1) << "the import ended before a login was answered";
   const std::string journal = AttendreJournalAdmin("utilisateurs ont été ajoutés");
+  std::printf("import of %d lines: %.3f s\n", KNombre, std::chrono::duration<double>(std::chrono::steady_clock::now() - debutImport).count());
   EXPECT_NE(journal.find("Import des utilisateurs depuis " + Fichier() + " : - " + std::to_string(KNombre) + " utilisateurs ont été ajoutés"),
             std::string::npos)
       << journal;
