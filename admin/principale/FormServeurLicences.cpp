@@ -23,6 +23,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/menus/Menu.h"
@@ -389,6 +390,7 @@ void TFormServeurLicences::FormDestroy() {
           static_cast<TFormServeurLicences*>(AData)->SurChangementVerrouillage(AVerrouille);
         }});
   AbonnerEvenementsServeur(false);
+  FMinuterieActualisation.reset();
   FMenuAssistance.reset();
   FBoutonVerrouillage.reset();
   if (FenetreCourante() == this) FenetreCourante() = nullptr;
@@ -462,15 +464,14 @@ TEvenementChangementActivationTcp AbonneActivation(TFormServeurLicences* AFenetr
 
 TEvenementChangementBaseUtilisateurs AbonneBase(TFormServeurLicences* AFenetre) {
   return {AFenetre, [](void* AData, const TEvenementChangementBaseUtilisateurs_Marque*, TypeGenreTableBU, TypeGenreModifBU,
-                       Cardinal) { static_cast<TFormServeurLicences*>(AData)->ActualiserAffichage(); }};
+                       Cardinal) { static_cast<TFormServeurLicences*>(AData)->DemanderActualisation(); }};
 }
 
 TEvenementChangementsClientsConnectes AbonneClients(TFormServeurLicences* AFenetre) {
   return {AFenetre, [](void* AData, const TEvenementChangementsClientsConnectes_Marque*,
                        TypeGenreChangementTableCommunication, const TypeTableauInfosConnexions&) {
-            auto* fenetre = static_cast<TFormServeurLicences*>(AData);
-            if (auto* actualisable = dynamic_cast<SupAffichageSV::IActualisable*>(fenetre->FicheCourante()))
-              actualisable->Actualiser();
+            // Peers coming in a crowd refresh the list as changes of the base do.
+            static_cast<TFormServeurLicences*>(AData)->DemanderActualisation();
           }};
 }
 
@@ -603,6 +604,35 @@ void TFormServeurLicences::ActualiserAffichage() {
   if (FFicheCourante == nullptr) return;
   if (auto* actualisable = dynamic_cast<SupAffichageSV::IActualisable*>(FFicheCourante.get())) actualisable->Actualiser();
   MettreAJourOnglets(EstVerrouille());
+}
+
+bool TFormServeurLicences::ActualisationsRetenues() const { return FMinuterieActualisation && FMinuterieActualisation->Enabled(); }
+
+void TFormServeurLicences::DemanderActualisation() {
+  if (FDetruite) return;
+  if (ActualisationsRetenues()) {
+    FActualisationEnAttente = true;
+    return;
+  }
+  ++FActualisationsFaites;
+  ActualiserAffichage();
+  // Without a loop nothing could run the delayed refresh: every change refreshes then.
+  if (TApplication::Instance() == nullptr) return;
+  if (!FMinuterieActualisation) {
+    FMinuterieActualisation = std::make_unique<TTimer>();
+    FMinuterieActualisation->SetInterval(DelaiActualisationMs);
+    FMinuterieActualisation->SetOnTimer([this] {
+      // A quiet delay ends the hold: the next change refreshes at once.
+      if (!FActualisationEnAttente || FDetruite) {
+        FMinuterieActualisation->SetEnabled(false);
+        return;
+      }
+      FActualisationEnAttente = false;
+      ++FActualisationsFaites;
+      ActualiserAffichage();
+    });
+  }
+  FMinuterieActualisation->SetEnabled(true);
 }
 
 void TFormServeurLicences::MettreAJourOnglets(bool AVerrouille) {

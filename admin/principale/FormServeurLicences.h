@@ -34,6 +34,7 @@ struct IGestionPublicationControleur;
 struct IUtilisateurConnecte;
 struct IVerrouillageAdministrationAuthentification;
 class TBarreMenuPrincipal;
+class TTimer;
 
 // Implemented by a frame that needs the window's connected administrator.
 struct INecessiteIUtilisateurConnecte : IInterface {
@@ -75,6 +76,16 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   bool ReafficherAffichageCourant(bool AForcer);
   void MettreAJourEtatActivation();
   void ActualiserAffichage();
+  // The refresh a change of the user base asks for: at once when none ran within the last
+  // DelaiActualisationMs, otherwise one when that delay ends. A burst of changes (an import of
+  // thousands of users) costs a refresh every DelaiActualisationMs and one after it, never one per
+  // change: each refills the whole list shown.
+  void DemanderActualisation();
+  static constexpr int DelaiActualisationMs = 300;
+  // The refreshes made for changes of the user base (at once or delayed); whether the next change
+  // waits for the end of the delay.
+  unsigned ActualisationsFaites() const { return FActualisationsFaites; }
+  bool ActualisationsRetenues() const;
   void MaJTitre();
   void MettreAJourCommandesServicesNT();
   // The lock's change: locked, the frame is freed and the cover shown; unlocked, the cover hidden.
@@ -158,6 +169,10 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   // The object-base browser, not modal.
   std::unique_ptr<TWinControl> FNavigateurBase;
   TImage* FLogo = nullptr;
+  // Runs while refreshes are held back (DemanderActualisation); made with the first one.
+  std::unique_ptr<TTimer> FMinuterieActualisation;
+  bool FActualisationEnAttente = false;
+  unsigned FActualisationsFaites = 0;
   bool FAbonneServeur = false;
   // The start-up identification was cancelled: the controller stayed deactivated (said in the
   // title until it is activated).

@@ -384,6 +384,7 @@ void TFicheImportAsciiUtilisateurSV::ProposerSeparateurDuFichier() {
 }
 
 void TFicheImportAsciiUtilisateurSV::BtnImporterClick() {
+  if (ImportEnCours()) return;
   Ref<IProgression> patience = CreerPatienceImport(FicheImportAscii_RS_Import.Texte());
   std::unique_ptr<TSourceImport> source;
   std::unique_ptr<TCorrespondanceImport> correspondance;
@@ -415,10 +416,13 @@ void TFicheImportAsciiUtilisateurSV::BtnImporterClick() {
       correspondance->AssocierParPosition(i, cadre->GetAssocie(correspondance->GetChampSource(i)));
   source->FProgression = patience;
   auto* rapport = dynamic_cast<TImportAvecRapport*>(import);
-  import->LancerImport(*source, *correspondance, rapport != nullptr ? rapport->GestionnaireLignesRejetees(FVueSimulation->Libelleur()) : nullptr);
+  {
+    const TRunImport run(*this, import);
+    import->LancerImport(*source, *correspondance, rapport != nullptr ? rapport->GestionnaireLignesRejetees(FVueSimulation->Libelleur()) : nullptr);
+  }
   if (rapport != nullptr) {
     rapport->JournaliserRapport(FNomFichier);
-    AfficherInformationAvecTitre(rapport->RecupererRapportFinal(), FicheImportAscii_RS_RapportImport.Texte());
+    if (!ArretDemande()) AfficherInformationAvecTitre(rapport->RecupererRapportFinal(), FicheImportAscii_RS_RapportImport.Texte());
   }
 }
 

@@ -6,6 +6,8 @@
 #include "import/ecrans/ControlesImport.h"
 #include "import/ecrans/FormatsImport.h"
 #include "import/ecrans/PlacementForme.h"
+#include "import/utilisateurs/ImportUtilisateurs.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/standard/Label.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
@@ -44,6 +46,28 @@ Ref<IProgression> TFicheImportCommune::CreerPatienceImport(const String& ATexte)
     // No skin manager: the import runs without its wait window.
     return nullptr;
   }
+}
+
+TFicheImportCommune::TRunImport::TRunImport(TFicheImportCommune& AFiche, TImport* AImport)
+    : FFiche(AFiche), FImport(dynamic_cast<TImportUtilisateurs*>(AImport)) {
+  FFiche.FImportEnCours = true;
+  if (FImport == nullptr) return;
+  FImport->FEntreLots = [] {
+    TApplication* application = TApplication::Instance();
+    if (application == nullptr) return true;
+    application->ProcessMessages();
+    return !application->Terminated();
+  };
+}
+
+TFicheImportCommune::TRunImport::~TRunImport() {
+  if (FImport != nullptr) FImport->FEntreLots = nullptr;
+  FFiche.FImportEnCours = false;
+}
+
+bool TFicheImportCommune::ArretDemande() {
+  const TApplication* application = TApplication::Instance();
+  return application != nullptr && application->Terminated();
 }
 
 bool TFicheImportCommune::DemanderEnregistrementFormat() {

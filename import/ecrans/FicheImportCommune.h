@@ -3,13 +3,16 @@
 // format's name with its open and save buttons) and the bottom band (the close option, "Importer",
 // "Fermer"); the import format kept in a file that a session value names, saved to or read from a
 // file chosen in a dialog, and offered to be saved when the window goes after a change; the wait
-// window of an import run; the window's placement remembered as it goes. Each window gives its
+// window of an import run and the loop's turns between its batches; the window's placement
+// remembered as it goes. Each window gives its
 // own format's reading and writing and its session key. Main thread only.
 #include "foundation/objets/Interface.h"
 #include "foundation/support/Types.h"
 #include "ui/controls/fenetres/FormArrondie.h"
 
 struct IProgression;
+class TImport;
+class TImportUtilisateurs;
 class TKvSkinCheckBox;
 class TKvbsSkinButton;
 class TKvbsSkinComboBox;
@@ -52,6 +55,24 @@ class TFicheImportCommune : public TKvSkinFormArrondie {
   TLabel* CreerBandes(const std::u16string& ANomLabelType, const std::u16string& ANomPanelBas, TPanel*& APanelBas);
   // The wait window of an import run (none without a skin manager: the run goes on without it).
   static Ref<IProgression> CreerPatienceImport(const String& ATexte);
+  // For as long as it lives, a run of the window's import: between the run's batches the loop
+  // handles what waits (peers' logins, the list refreshed, a stop asked), and a stop asked ends the
+  // run after its batch. While one lives the window starts no other run (its "Importer" may be
+  // pressed again meanwhile when no wait window covers it).
+  class TRunImport {
+   public:
+    TRunImport(TFicheImportCommune& AFiche, TImport* AImport);
+    ~TRunImport();
+    TRunImport(const TRunImport&) = delete;
+    TRunImport& operator=(const TRunImport&) = delete;
+
+   private:
+    TFicheImportCommune& FFiche;
+    TImportUtilisateurs* FImport;
+  };
+  bool ImportEnCours() const { return FImportEnCours; }
+  // Whether the program is stopping (the report of a run it cut is then journaled, not shown).
+  static bool ArretDemande();
   // The format of AFichier read into the window's views (AInitialisation: the first reading).
   virtual void LireFormat(const String& AFichier, bool AInitialisation) = 0;
   // The window's views and mapping written to AFichier, then the mapping read back from them;
@@ -64,4 +85,5 @@ class TFicheImportCommune : public TKvSkinFormArrondie {
 
   String FFichierFormat;
   bool FFormatModifie = false;
+  bool FImportEnCours = false;
 };

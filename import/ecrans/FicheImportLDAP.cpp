@@ -421,15 +421,19 @@ bool TFicheImportLDAP::ExecuterImport() {
   TImport* table = FVueBase ? FVueBase->GetTable() : nullptr;
   if (table == nullptr || !FSource || !FCorresp) return false;
   auto* rapport = dynamic_cast<TImportAvecRapport*>(table);
-  table->LancerImport(*FSource, *FCorresp, rapport != nullptr ? rapport->GestionnaireLignesRejetees(FVueSimulation->Libelleur()) : nullptr);
+  {
+    const TRunImport run(*this, table);
+    table->LancerImport(*FSource, *FCorresp, rapport != nullptr ? rapport->GestionnaireLignesRejetees(FVueSimulation->Libelleur()) : nullptr);
+  }
   if (rapport != nullptr) {
     rapport->JournaliserRapport(UrlNormalisee());
-    AfficherInformationAvecTitre(rapport->RecupererRapportFinal(), FicheImportLDAP_RS_RapportImport.Texte());
+    if (!ArretDemande()) AfficherInformationAvecTitre(rapport->RecupererRapportFinal(), FicheImportLDAP_RS_RapportImport.Texte());
   }
   return true;
 }
 
 void TFicheImportLDAP::BtnImporterClick() {
+  if (ImportEnCours()) return;
   const bool fermer = CheckBoxFermerImport->Checked();
   if (fermer) {
     if (FFormatModifie && DemanderEnregistrementFormat()) BtnSaveFormatClick();

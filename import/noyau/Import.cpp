@@ -80,6 +80,8 @@ TChampImport* TImport::GetChampParPath(std::u16string_view APath) const {
 
 Integer TImport::LancerImport(TSourceImport& ASource, TCorrespondanceImport& ACorresp,
                               const TypeHandlerImportExport& AHandlerErreur) {
+  FInterrompu = false;
+  FEntreeInterrompue = 0;
   InitialiserImport(ACorresp);
   bool sourceInitialisee = false;
   Integer acceptes = 0;
@@ -87,7 +89,13 @@ Integer TImport::LancerImport(TSourceImport& ASource, TCorrespondanceImport& ACo
     ASource.InitialiserSource();
     sourceInitialisee = true;
     Integer n = 0;
-    while (ASource.ProchainTupleImport()) {
+    while (true) {
+      if (n > 0 && !EntreTuples(n)) {
+        FInterrompu = true;
+        FEntreeInterrompue = ASource.GetNumeroEntreeCourante();
+        break;
+      }
+      if (!ASource.ProchainTupleImport()) break;
       ++n;
       PreparerTuple(n, ASource, ACorresp);
       InitialiserChamps();

@@ -60,11 +60,19 @@ class TImport : public TImportExport {
     return true;
   }
   virtual void PreparerImport(const TOptionsFormatImportExport& AOptions) {}
+  // Between two tuples of a run (ANumeroTuple: the last one read): false ends the run there, the
+  // rest of the source unread, as if it were over (the run is then interrupted). True by default.
+  virtual bool EntreTuples(Integer ANumeroTuple) { return true; }
 
   // Runs every tuple of the source through the mapping; returns the number accepted.
   Integer LancerImport(TSourceImport& ASource, TCorrespondanceImport& ACorresp, const TypeHandlerImportExport& AHandlerErreur);
   bool ValiderChampsObligatoires(const TypeHandlerImportExport& AHandlerErreur, Integer ANumeroTuple);
   TChampImport* GetChampParPath(std::u16string_view APath) const;
+
+  // The last run ended before its source (EntreTuples), after the entry FEntreeInterrompue of the
+  // source (its number there: a line of a text, an entry of a directory).
+  bool FInterrompu = false;
+  Integer FEntreeInterrompue = 0;
 };
 
 // An importer made and its fields declared.

@@ -22,6 +22,8 @@ RESOURCESTRING(ImportAvecRapport_RS_ValeursManquantes, u"valeur obligatoire manq
 RESOURCESTRING(ImportAvecRapport_RS_ValeursManquantesSansNom, u"valeur obligatoire manquante");
 RESOURCESTRING(ImportAvecRapport_RS_LigneRefusee, u"ligne refusée");
 RESOURCESTRING(ImportAvecRapport_RS_JImport, u"Import des utilisateurs depuis %s :%s");
+RESOURCESTRING(ImportAvecRapport_RS_Interrompu_D,
+               u"Import interrompu par l'arrêt de l'application : les lignes jusqu'à la ligne %d sont enregistrées, les suivantes n'ont pas été lues");
 
 namespace {
 
@@ -140,6 +142,8 @@ String TImportAvecRapport::RecupererRapportFinal() const {
     if (ANombre == 1) rapport += String(KSautDeLigneRapport) + KSautDeLigneRapport + AUn.Texte();
     else if (ANombre > 1) rapport += String(KSautDeLigneRapport) + KSautDeLigneRapport + Format(APlusieurs.Texte(), {ANombre});
   };
+  if (FInterrompu)
+    rapport += String(KSautDeLigneRapport) + KSautDeLigneRapport + Format(ImportAvecRapport_RS_Interrompu_D.Texte(), {FEntreeInterrompue});
   paragraphe(FNbLigneIgnoree, ImportAvecRapport_RS_UneLigneIgnoree, ImportAvecRapport_RS_LignesIgnorees_D);
   paragraphe(FNbLignesErreurs, ImportAvecRapport_RS_UneLigneEnErreur, ImportAvecRapport_RS_LignesEnErreur_D);
   if (!FLignesRejetees.empty()) {

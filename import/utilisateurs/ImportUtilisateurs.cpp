@@ -84,6 +84,7 @@ void TImportUtilisateurs::InitialiserImport(TCorrespondanceImport& ACorresp) {
                             &ImportUtilisateurs_RS_UneErreurModifCAS, &ImportUtilisateurs_RS_ErreursModifCAS_D}});
   FService = nullptr;
   FTable = nullptr;
+  FDebutLot = std::chrono::steady_clock::now();
   // The right to write passwords comes from who runs the import, never from the data.
   Ref<IGestionUtilisateurConnecte> connecte;
   FParSuperviseur = EssayerObtenirIGestionUtilisateurConnecte(connecte) && connecte && connecte->EstSuperUtilisateur();
@@ -149,11 +150,22 @@ bool TImportUtilisateurs::ValiderTuple(Integer ANumeroLigne, TCorrespondanceImpo
   return true;
 }
 
-void TImportUtilisateurs::TerminerImport() {
+void TImportUtilisateurs::TerminerImport() { ValiderLot(); }
+
+void TImportUtilisateurs::ValiderLot() {
   Ref<ITransactionBase> transaction = std::move(FTransaction);
   FService = nullptr;
   FTable = nullptr;
   if (transaction) transaction->Valider();
+}
+
+bool TImportUtilisateurs::EntreTuples(Integer) {
+  if (!FEntreLots || FEnSimulation) return true;
+  if (std::chrono::steady_clock::now() - FDebutLot < FDureeLot) return true;
+  ValiderLot();
+  const bool continuer = FEntreLots();
+  FDebutLot = std::chrono::steady_clock::now();
+  return continuer;
 }
 
 Cardinal TImportUtilisateurs::TitulaireCAS(const String& AIdentifiantCAS) const {

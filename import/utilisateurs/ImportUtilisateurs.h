@@ -4,9 +4,14 @@
 // fields that hold a value and differ, through the user service only. The supervisor and the guest
 // are never changed (their lines are skipped and counted), and the password is written only when
 // the supervisor runs the import. A run is one transaction of the base, committed at its end also
-// when it stops: the base file is written once, not at every change. A change the service refuses
-// stops the run with its error, the lines before it kept. Also the table "Users" and the preview
-// of the text import. Main thread.
+// when it stops: the base file is written once, not at every change. A run given FEntreLots is
+// cut instead into batches of about FDureeLot, each one transaction committed whole (its users
+// written, notified and replicated) before FEntreLots lets the loop run; it stops after the batch
+// where FEntreLots says so. A change the service refuses stops the run with its error, the lines
+// before it kept. Also the table "Users" and the preview of the text import. Main thread.
+#include <chrono>
+#include <functional>
+
 #include "import/noyau/DescriptionsTables.h"
 #include "import/noyau/ImportSimulation.h"
 #include "import/utilisateurs/ImportAvecRapport.h"
@@ -27,6 +32,15 @@ class TImportUtilisateurs : public TImportAvecRapport {
   void ValiderEtTransfererImport(TCorrespondanceImport& ACorresp, const TypeHandlerImportExport& AHandlerErreur) override {}
   // Commits the run's transaction.
   void TerminerImport() override;
+  // Commits the batch once it lasted FDureeLot, then asks FEntreLots.
+  bool EntreTuples(Integer ANumeroTuple) override;
+
+  // Called between two batches of a run, each committed: the loop's turn (a window handles what
+  // waits, peers' logins among it). False ends the run there. Unset: the run is one transaction.
+  std::function<bool()> FEntreLots;
+  // Short enough that a peer's login, a few exchanges each waiting at most one batch, is answered
+  // within a second.
+  std::chrono::milliseconds FDureeLot{50};
 
   TChampImportString* FIdCAS = nullptr;
   TChampImportString* FLogin = nullptr;
@@ -53,6 +67,11 @@ class TImportUtilisateurs : public TImportAvecRapport {
   Cardinal TitulaireCAS(const String& AIdentifiantCAS) const;
   bool EstProtege(Cardinal ANumero) const;
 
+  // The batch's transaction committed; the base is looked up again for the next one (what ran
+  // meanwhile may have changed it).
+  void ValiderLot();
+
+  std::chrono::steady_clock::time_point FDebutLot;
   Ref<IServiceUtilisateur> FService;
   Ref<ITransactionBase> FTransaction;
   TXiUtilisateur* FTable = nullptr;

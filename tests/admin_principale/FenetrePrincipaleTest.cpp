@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "admin/principale/BarreMenuPrincipal.h"
@@ -21,12 +22,14 @@
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/login/dialogue/PasswordDlgSkinee.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
+#include "foundation/support/String.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/controles/FenetresHorsFormes.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/menus/Menu.h"
 #include "platform/vcl/standard/Label.h"
+#include "store/modele/TransactionBase.h"
 #include "tests/commun/MessagesEnregistres.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
 #include "tests/userbase_acces/GestionEssai.h"
@@ -244,6 +247,35 @@ TEST_F(FenetrePrincipale, AvecUnServeurDeDonneesLaPremiereVueEstLaListeDesPlanni
   EXPECT_EQ(IdAffichageCourant(), u"LISTE");
   // No screen registered its class for that view: nothing shown.
   EXPECT_EQ(Fenetre->FicheCourante(), nullptr);
+}
+
+// An import commits thousands of changes at once: the view shown is refreshed for the first at
+// once, then once per delay however many come, and once after them; a change alone after a quiet
+// delay shows at once again. Each change counted separately would refill the list each time.
+TEST_F(FenetrePrincipale, UneRafaleDeChangementsDeLaBaseRafraichitLaVueUneFoisParDelai) {
+  TerminerDemarrage({Valider(u"maitre")});
+  ASSERT_NE(Fenetre->FicheCourante(), nullptr);
+  const auto attendreFinRetenue = [&] {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Fenetre->ActualisationsRetenues() && std::chrono::steady_clock::now() < limite) Application.HandleMessage();
+    return !Fenetre->ActualisationsRetenues();
+  };
+  ASSERT_TRUE(attendreFinRetenue());
+  const unsigned avant = Fenetre->ActualisationsFaites();
+  CreerUtilisateur(u"Seul", u"seul");
+  EXPECT_EQ(Fenetre->ActualisationsFaites(), avant + 1);
+  {
+    // A batch of an import: one transaction, its notifications delivered at its commit.
+    Ref<ITransactionBase> lot = Base().CreerTransaction(false);
+    for (int i = 0; i < 300; ++i) CreerUtilisateur(u"Lot" + IntToStr(i), u"lot" + IntToStr(i));
+    lot->Valider();
+  }
+  for (int i = 0; i < 300; ++i) CreerUtilisateur(u"Seul" + IntToStr(i), u"seul" + IntToStr(i));
+  EXPECT_EQ(Fenetre->ActualisationsFaites(), avant + 1);
+  ASSERT_TRUE(attendreFinRetenue());
+  EXPECT_EQ(Fenetre->ActualisationsFaites(), avant + 2);
+  CreerUtilisateur(u"Apres", u"apres");
+  EXPECT_EQ(Fenetre->ActualisationsFaites(), avant + 3);
 }
 
 TEST_F(FenetrePrincipale, VerrouillerLibereLaFicheEtLeBoutonVerrouLaRecreeAvecLeMotDePasse) {

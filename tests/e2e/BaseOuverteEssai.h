@@ -1,6 +1,6 @@
 #pragma once
 // The user-base file of a data root, found (`FichierBaseSous`) and opened in the test's process as
-// the controller opens it (`TBaseOuverte`).
+// the controller opens it (`TBaseOuverte`: loaded, its users looked up by login, saved).
 #include <filesystem>
 
 #include "application/dossiers/DossierSpecial.h"
@@ -50,6 +50,12 @@ class TBaseOuverte {
   bool ConnaitLogin(const String& ALogin) {
     TXiUtilisateur* utilisateurs = FGestion->XiUtilisateur();
     return utilisateurs != nullptr && utilisateurs->ChercherParLogin(ALogin) != 0;
+  }
+  // The record of the user of that login; false when there is none.
+  bool LireUtilisateur(const String& ALogin, TypeUtilisateur& AUtilisateur) {
+    TXiUtilisateur* utilisateurs = FGestion->XiUtilisateur();
+    const Cardinal n = utilisateurs != nullptr ? utilisateurs->ChercherParLogin(ALogin) : 0;
+    return n != 0 && utilisateurs->LireArticleSiExiste(n, AUtilisateur);
   }
   Integer Charge = RCB_Echec;
 

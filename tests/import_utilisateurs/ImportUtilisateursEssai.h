@@ -2,6 +2,7 @@
 // The user importer run as the import windows run it: a source's columns mapped to the fields of
 // TImportUtilisateurs by name, then LancerImport with the handler that keeps the refused lines; and a real user base registered
 // in the service locator (tests/userbase_acces/GestionEssai.h), the supervisor connected.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,8 +25,11 @@ struct TResultatImport {
   String Rapport;
 };
 
-inline TResultatImport ImporterSource(TSourceImport& ASource, const TAssociations& AAssociations) {
+// APreparer: what the caller sets on the importer before the run (its batches, say).
+inline TResultatImport ImporterSource(TSourceImport& ASource, const TAssociations& AAssociations,
+                                      const std::function<void(TImportUtilisateurs&)>& APreparer = {}) {
   auto import = CreerImport<TImportUtilisateurs>(nullptr);
+  if (APreparer) APreparer(*import);
   std::unique_ptr<TCorrespondanceImport> correspondance;
   ASource.InitialiserCorrespondance(correspondance);
   for (const auto& [colonne, champ] : AAssociations)
@@ -37,11 +41,12 @@ inline TResultatImport ImporterSource(TSourceImport& ASource, const TAssociation
 }
 
 // A delimited text (";", nothing skipped) written to AFichier and imported; its columns are "1", "2"...
-inline TResultatImport ImporterTexte(const String& AFichier, const std::string& AContenu, const TAssociations& AAssociations) {
+inline TResultatImport ImporterTexte(const String& AFichier, const std::string& AContenu, const TAssociations& AAssociations,
+                                     const std::function<void(TImportUtilisateurs&)>& APreparer = {}) {
   std::ofstream(Utf8Encode(AFichier), std::ios::binary) << AContenu;
   TFileStream flux(AFichier, fmOpenRead);
   TSourceImportTxt source(&flux, u';', 0, nullptr, nullptr);
-  return ImporterSource(source, AAssociations);
+  return ImporterSource(source, AAssociations, APreparer);
 }
 
 class BaseImportEssai : public GestionEssai {
@@ -51,8 +56,9 @@ class BaseImportEssai : public GestionEssai {
     Publier();
     Ouvrir();
   }
-  TResultatImport Importer(const std::string& AContenu, const TAssociations& AAssociations) {
-    return ImporterTexte(Chemin("import.txt"), AContenu, AAssociations);
+  TResultatImport Importer(const std::string& AContenu, const TAssociations& AAssociations,
+                           const std::function<void(TImportUtilisateurs&)>& APreparer = {}) {
+    return ImporterTexte(Chemin("import.txt"), AContenu, AAssociations, APreparer);
   }
   Cardinal ParLogin(const char16_t* ALogin) { return Utilisateurs().ChercherParLogin(std::u16string_view(ALogin)); }
 };

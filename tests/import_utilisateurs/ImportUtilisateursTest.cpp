@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "import/noyau/ImportSimulation.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
 
@@ -197,6 +199,41 @@ TEST_F(ImportUtilisateurs, UneExecutionEnregistreLaBaseUneSeuleFoisASaFin) {
   Gestion->Instancier();
   ASSERT_EQ(Gestion->Charger(false), RCB_Charge);
   for (const char16_t* login : {u"un", u"deux", u"trois", u"quatre"}) EXPECT_NE(ParLogin(login), 0u) << Utf8Encode(login);
+}
+
+// Given the loop's turns (as the windows run it), a run is cut into batches, each committed whole
+// before the turn: the base then holds every line read so far, each with all its changes, and no
+// transaction is open (what runs in the turn commits on its own). A turn that says stop ends the
+// run there: the report says up to which line the base holds the file, and the disk holds it.
+TEST_F(ImportUtilisateurs, UneExecutionEnLotsValideChaqueLotEntierEtSArreteApresLeLotDuTourQuiLeDemande) {
+  std::string contenu;
+  for (int i = 1; i <= 6; ++i) contenu += ";Nom" + std::to_string(i) + ";login" + std::to_string(i) + ";n" + std::to_string(i) + "@x.fr\n";
+  const auto login = [](int i) { return u"login" + IntToStr(i); };
+  std::vector<int> presents;
+  const auto r = Importer(contenu, {{u"2", u"Nom"}, {u"3", u"Login"}, {u"4", u"Mail"}}, [&](TImportUtilisateurs& AImport) {
+    AImport.FDureeLot = std::chrono::milliseconds(0);
+    AImport.FEntreLots = [&] {
+      EXPECT_EQ(Base().GetFournisseurTransactions()->GetTransactionCourante(), nullptr);
+      int n = 0;
+      for (int i = 1; i <= 6; ++i) {
+        const Cardinal u = ParLogin(login(i).c_str());
+        if (u == 0) continue;
+        ++n;
+        EXPECT_EQ(Utilisateurs().LireArticle(u).Email, u"n" + IntToStr(i) + u"@x.fr");
+      }
+      presents.push_back(n);
+      return presents.size() < 4;
+    };
+  });
+  EXPECT_THAT(presents, ::testing::ElementsAre(1, 2, 3, 4));
+  EXPECT_EQ(r.Acceptees, 4);
+  EXPECT_NE(r.Rapport.find(u"Import interrompu par l'arrêt de l'application : les lignes jusqu'à la ligne 4 sont enregistrées"),
+            String::npos)
+      << Utf8Encode(r.Rapport);
+  Gestion->Liberer();
+  Gestion->Instancier();
+  ASSERT_EQ(Gestion->Charger(false), RCB_Charge);
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(ParLogin(login(i).c_str()) != 0, i <= 4) << i;
 }
 
 // The preview of a text file with the columns mapped as given: the verdict and message of each line.
