@@ -96,7 +96,8 @@ TEST_F(Blacklistage, UneAdresseRenduePrivilegieeEntreAussitot) {
 
 // 6,000 addresses each shut out by one bad byte, then a guesser shut out by refused
 // identifications: the blacklisting lines take at most half the share of the event journal a day
-// at once (an eighth of its room), the others are counted one line a minute naming addresses, the
+// at once (an eighth of its room), the others are counted one line a minute naming the addresses
+// left out the most (the guesser first when its own lines were left out too), the
 // journal does not turn over and keeps "Lancement application"; the guesser is named by the TCP
 // journal's refused identifications. (At 20,000 addresses for 240 s the same bound holds: the
 // share and four counts.)
@@ -122,7 +123,7 @@ TEST_F(Blacklistage, UnFloodDAdressesExcluesGardeLeJournalDEvenements) {
     long Octets = 0, Nommees = 0, Comptees = 0, Comptes = 0;
   };
   static const std::regex compte("\"Blacklistage\", \"([0-9]+) lignes non journalis\xC3\xA9" "es depuis [0-9:]{8} "
-                                 "\\(adresses : 127\\.9\\.[^\"]*\"");
+                                 "\\(adresses : [^\"]*127\\.9\\.[^\"]*\"");
   const auto lignes = [](const std::string& AJournal) {
     TLignes l;
     for (std::size_t p = 0, suite; p < AJournal.size(); p = suite) {
@@ -160,6 +161,7 @@ TEST_F(Blacklistage, UnFloodDAdressesExcluesGardeLeJournalDEvenements) {
   EXPECT_LE(l.Octets, TClassBlackListageClientServeur::kOctetsJournalParJour / 2 + 2000);
   EXPECT_GT(l.Nommees, 1000);
   EXPECT_GE(l.Comptes, 1);
+
   EXPECT_GE(l.Nommees + l.Comptees, exclues.load()) << "each address shut out is named or counted";
   EXPECT_TRUE(std::regex_search(JournalCommunication(),
                                 std::regex("chec d'identification sur la connexion #[0-9]+ \\(@127\\.0\\.3\\.99\\)")));

@@ -65,6 +65,25 @@ class OctetsTenus : public ControleurSV {
     fs::create_directories(DossierApplication(true));
   }
   String CheminBase() { return CheminBaseUtilisateurs(*this); }
+  // A server process logged in as the supervisor, and the users' service of the published base it
+  // reaches through its calls (none when the login failed).
+  struct TChangeur {
+    std::unique_ptr<ClientBloquant> Lien;
+    Ref<TAppelControleur> Bout;
+    Ref<IServiceUtilisateur> Utilisateurs;
+  };
+  TChangeur ConnecterChangeur() {
+    TChangeur c;
+    Integer ident = 0;
+    c.Lien = ConnecterSuperviseur(FPort, GP_ServeurHttp, Utf8Decode(kMotDePasseSPR), &ident);
+    EXPECT_NE(ident, 0);
+    if (ident == 0) return c;
+    c.Bout = Creer<TAppelControleur>(*c.Lien, ident);
+    TGUID services{}, notifications{};
+    ServiceControleur<IServiceBasePubliee>(c.Bout)->IdentifiantsReseauxBasePubliee(services, notifications);
+    c.Utilisateurs = ServiceControleur<IServiceUtilisateur>(c.Bout, services);
+    return c;
+  }
   // A base of AN users who may use the web service, the first one with a password; AAleas: random
   // LDAP identifiers of that length (EcrireBaseServiceWeb).
   void EcrireBase(Integer AN, std::size_t AAleas = 0) { EcrireBaseServiceWeb(*this, AN, AAleas); }
@@ -447,13 +466,9 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
 // services of the published base.
 void OctetsTenus::CreerPendantLExport(const std::function<bool(TCommandeRecupererBaseUtilisateurs&)>& ADemander,
                                       const std::function<std::optional<MessageLu>()>& ARecevoir) {
-  Integer identChangeur = 0;
-  const auto changeur = ConnecterSuperviseur(FPort, GP_ServeurHttp, Utf8Decode(kMotDePasseSPR), &identChangeur);
-  ASSERT_NE(identChangeur, 0);
-  Ref<TAppelControleur> bout(Creer<TAppelControleur>(*changeur, identChangeur));
-  TGUID services{}, notifications{};
-  ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
-  Ref<IServiceUtilisateur> utilisateurs = ServiceControleur<IServiceUtilisateur>(bout, services);
+  const TChangeur changeur = ConnecterChangeur();
+  ASSERT_TRUE(changeur.Utilisateurs);
+  const Ref<IServiceUtilisateur>& utilisateurs = changeur.Utilisateurs;
 
   // This process reads the creations replicated to the data server.
   AccepterOrdresReplication();
@@ -807,15 +822,10 @@ TEST_F(OctetsTenus, LaPremiereBaseDemandeeApresUnDemarrageNEcritPasLeFichier) {
   EcrireBase(kUtilisateurs);
   const pid_t controleur = Demarrer();
   // A change, appended to the journal beside the base's file.
-  Integer identChangeur = 0;
-  const auto changeur = ConnecterSuperviseur(FPort, GP_ServeurHttp, Utf8Decode(kMotDePasseSPR), &identChangeur);
-  ASSERT_NE(identChangeur, 0);
-  Ref<TAppelControleur> bout(Creer<TAppelControleur>(*changeur, identChangeur));
-  TGUID services{}, notifications{};
-  ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
+  const TChangeur changeur = ConnecterChangeur();
+  ASSERT_TRUE(changeur.Utilisateurs);
   Cardinal n = 0;
-  ServiceControleur<IServiceUtilisateur>(bout, services)
-      ->Creer(String(), u"Avant la base", String(), TypeLoginChiffre::DepuisTexte(u"avant-la-base"), GU_Standard, n);
+  changeur.Utilisateurs->Creer(String(), u"Avant la base", String(), TypeLoginChiffre::DepuisTexte(u"avant-la-base"), GU_Standard, n);
   ASSERT_NE(n, 0u);
   const String journal = CheminBase() + u".journal";
   const std::string fichierAvant = Lire(CheminBase()), journalAvant = Lire(journal);

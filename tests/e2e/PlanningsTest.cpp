@@ -54,6 +54,16 @@ class Plannings : public FenetreControleur {
                "mouseup", "1", "sleep", "1"});
     return CapturerEcran(xvfb.Affichage());
   }
+  // Unlocked, a planning created from the "+" menu: the screen showing its publication page.
+  std::optional<TBitmap> LancerEtCreerPlanning() {
+    const essai::TXvfb& xvfb = *FXvfb;
+    const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePassePlannings);
+    if (!active) return std::nullopt;
+    const std::optional<TBitmap> menu = OuvrirMenuAjout(*active);
+    if (!menu) return std::nullopt;
+    Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
+    return EcranSuivant(xvfb.Affichage(), {&*menu});
+  }
   // The list's first row on the screen: a part small enough that its pictures (the expand box, the
   // server's) weigh in the comparison.
   static TBitmap PremiereLigne(const TBitmap& AEcran) { return Decouper(AEcran, Rect(KLigneGauche, KLigneHaut, KLigneDroite, KLigneBas)); }
@@ -79,12 +89,7 @@ TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
 
 TEST_F(Plannings, LesParametresDePublicationTropLargesDefilent) {
   const essai::TXvfb& xvfb = *FXvfb;
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePassePlannings);
-  ASSERT_TRUE(active.has_value());
-  const std::optional<TBitmap> menu = OuvrirMenuAjout(*active);
-  ASSERT_TRUE(menu.has_value());
-  Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
-  const std::optional<TBitmap> cree = EcranSuivant(xvfb.Affichage(), {&*menu});
+  const std::optional<TBitmap> cree = LancerEtCreerPlanning();
   ASSERT_TRUE(cree.has_value());
 
   // The publication page is narrower than its fields: its horizontal bar, pressed at its right
@@ -150,12 +155,7 @@ TEST_F(Plannings, LaDuplicationDemandeSiElleRecupereLesUtilisateurs) {
 // the name is stored once, whole, when Return leaves the field.
 TEST_F(Plannings, UnClicSurLesLibellesDeLaPublicationLaisseLaSaisieAuNom) {
   const essai::TXvfb& xvfb = *FXvfb;
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePassePlannings);
-  ASSERT_TRUE(active.has_value());
-  const std::optional<TBitmap> menu = OuvrirMenuAjout(*active);
-  ASSERT_TRUE(menu.has_value());
-  Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
-  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*menu}).has_value());
+  ASSERT_TRUE(LancerEtCreerPlanning().has_value());
   // "Nom de publication du planning", emptied, then "Pub".
   Cliquer(xvfb, 740, 287);
   Xdo(xvfb, {"key", "ctrl+a", "sleep", "0.3"});
