@@ -40,7 +40,9 @@ class PerteAffichage : public FenetreControleur {
   // The controller ran, its mark made, its server answering when AEnService; then the display lost.
   void VerifierFinCommeUnArret(bool AEnService) {
     ASSERT_TRUE(fs::exists(Temoin()));
-    if (AEnService) ASSERT_TRUE(Repond(FPort)) << Erreurs();
+    if (AEnService) {
+      ASSERT_TRUE(Repond(FPort)) << Erreurs();
+    }
     const std::optional<int> statut = ArreterAffichage();
     ASSERT_TRUE(statut.has_value()) << "still running " << KBornePerte.count() << " s after its display stopped\n"
                                     << Erreurs();
