@@ -391,21 +391,25 @@ struct TAccueilTcp::TFil {
     return true;
   }
 
+  // What is watched on a connection held from now: AEvenements (a reset or a hang-up always is).
+  void Surveiller(int ADescripteur, uint32_t AEvenements) {
+    epoll_event e{};
+    e.events = AEvenements;
+    e.data.fd = ADescripteur;
+    epoll_ctl(Epoll, EPOLL_CTL_MOD, ADescripteur, &e);
+  }
+
   // Its reads stop (only a reset or a hang-up is watched) until the bytes held leave room.
   void Pauser(int ADescripteur, TTenue& ATenue) {
     ATenue.EnPause = true;
-    epoll_event e{};
-    e.data.fd = ADescripteur;
-    epoll_ctl(Epoll, EPOLL_CTL_MOD, ADescripteur, &e);
+    Surveiller(ADescripteur, 0);
     EnPause.push_back(ADescripteur);
   }
 
   // Its reads wait a second (only a reset or a hang-up is watched meanwhile).
   void Ralentir(int ADescripteur, TTenue& ATenue) {
     ATenue.Ralentie = true;
-    epoll_event e{};
-    e.data.fd = ADescripteur;
-    epoll_ctl(Epoll, EPOLL_CTL_MOD, ADescripteur, &e);
+    Surveiller(ADescripteur, 0);
     Ralenties.push_back({Maintenant() + 1, ADescripteur, ATenue.Numero});
   }
 
@@ -417,10 +421,7 @@ struct TAccueilTcp::TFil {
       const auto it = Tenues.find(r.Descripteur);
       if (it == Tenues.end() || it->second.Numero != r.Numero || !it->second.Ralentie) continue;
       it->second.Ralentie = false;
-      epoll_event e{};
-      e.events = EPOLLIN | EPOLLRDHUP;
-      e.data.fd = r.Descripteur;
-      epoll_ctl(Epoll, EPOLL_CTL_MOD, r.Descripteur, &e);
+      Surveiller(r.Descripteur, EPOLLIN | EPOLLRDHUP);
     }
   }
 
@@ -433,10 +434,7 @@ struct TAccueilTcp::TFil {
       const auto it = Tenues.find(d);
       if (it == Tenues.end() || !it->second.EnPause) continue;
       it->second.EnPause = false;
-      epoll_event e{};
-      e.events = EPOLLIN | EPOLLRDHUP;
-      e.data.fd = d;
-      epoll_ctl(Epoll, EPOLL_CTL_MOD, d, &e);
+      Surveiller(d, EPOLLIN | EPOLLRDHUP);
     }
   }
 
@@ -452,10 +450,7 @@ struct TAccueilTcp::TFil {
   void Prete(int ADescripteur, TTenue& ATenue) {
     ATenue.Prete = true;
     if (Accueil.Connue(CleSourceIpv4(ATenue.Adresse.sin_addr.s_addr))) return Confier(ADescripteur, true);
-    epoll_event e{};
-    e.events = EPOLLRDHUP;
-    e.data.fd = ADescripteur;
-    epoll_ctl(Epoll, EPOLL_CTL_MOD, ADescripteur, &e);
+    Surveiller(ADescripteur, EPOLLRDHUP);
     EnAttente.push_back(ADescripteur);
     Remettre();
   }
