@@ -68,16 +68,6 @@ class ArretParSignal : public FenetreControleur {
       ::poll(nullptr, 0, 5);
     }
   }
-  // The number of visible windows whose title matches ANom reaches ANombre within a minute.
-  bool AttendreFenetres(const essai::TXvfb& AXvfb, const std::string& ANom, std::size_t ANombre) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Sortie;
-      if (static_cast<std::size_t>(std::count(sortie.begin(), sortie.end(), '\n')) >= ANombre) return true;
-      if (std::chrono::steady_clock::now() > limite) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-  }
   fs::path Temoin() const { return DossierDonnees() / "ExecutionEnCours"; }
   fs::path JournalEvenements() const { return DossierApplication(false) / "JournalEvenements/Journal.log"; }
   // What the normal stop leaves: exit status 0, its line in the event journal (past ADepuis), the
@@ -177,18 +167,13 @@ TEST_F(ArretParSignal, AucunDialogueOuvertNeRetientLArret) {
       {"the import's file chooser", choixFichier},
       {"the file chooser's box for a file not there",
        [&] {
-         if (!choixFichier()) return false;
-         Saisir(xvfb, FRacine + "/absent.csv");
-         Xdo(xvfb, {"key", "Return"});
          // The box bears the chooser's title.
-         return AttendreFenetres(xvfb, KArretChoixFichier, 2);
+         return choixFichier() && ChoisirFichier(xvfb, KArretChoixFichier, FRacine + "/absent.csv") &&
+                NombreFenetres(xvfb, KArretChoixFichier) == 2;
        }},
       {"the import window",
        [&] {
-         if (!choixFichier()) return false;
-         Saisir(xvfb, fichier);
-         Xdo(xvfb, {"key", "Return"});
-         return AttendreFenetre(xvfb, KArretImport);
+         return choixFichier() && ChoisirFichier(xvfb, KArretChoixFichier, fichier) && AttendreFenetre(xvfb, KArretImport);
        }},
       {"the padlock's password dialog",
        [&] {
@@ -203,7 +188,7 @@ TEST_F(ArretParSignal, AucunDialogueOuvertNeRetientLArret) {
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
     ASSERT_TRUE(LancerDeverrouille(xvfb, KMotDePasseArret).has_value()) << Erreurs();
-    ASSERT_TRUE(c.Ouvrir()) << Erreurs();
+    ASSERT_TRUE(c.Ouvrir()) << "windows shown:\n" << FenetresVisibles(xvfb) << Erreurs();
     const std::size_t journal = Lire(JournalEvenements()).size();
     VerifierArretNormal(ArreterParSigterm(FControleur, c.Nom), journal);
   }

@@ -4,6 +4,7 @@
 // supervisor's password typed in its dialog, its screens compared with the reference pictures.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -140,6 +141,35 @@ class FenetreControleur : public ControleurSV {
     return true;
   }
   bool AttendreFenetreFermee(const essai::TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
+  // The number of visible windows whose title matches ANom.
+  static std::size_t NombreFenetres(const essai::TXvfb& AXvfb, const std::string& ANom) {
+    const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Sortie;
+    return static_cast<std::size_t>(std::count(sortie.begin(), sortie.end(), '\n'));
+  }
+  // The titles of the visible windows, one a line (for a failure's message).
+  static std::string FenetresVisibles(const essai::TXvfb& AXvfb) {
+    return Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).Sortie;
+  }
+  // AChemin typed in the name field of the open file chooser titled ATitre, then Return: whether
+  // the chooser answered (it closed, or opened its box over itself, which bears its title) within a
+  // minute. The keyboard is given to the chooser first: on a loaded machine Qt may give it later than
+  // the window shows, and the keys typed before would go to the window behind it. A Return that
+  // only closed the name's completion list is pressed again.
+  bool ChoisirFichier(const essai::TXvfb& AXvfb, const std::string& ATitre, const std::string& AChemin) {
+    if (!AttendreFenetre(AXvfb, ATitre)) return false;
+    Xdo(AXvfb, {"search", "--onlyvisible", "--name", ATitre, "windowfocus", "--sync", "%1"});
+    Saisir(AXvfb, AChemin);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limite) {
+      Xdo(AXvfb, {"key", "Return"});
+      const auto relance = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < std::min(relance, limite)) {
+        if (NombreFenetres(AXvfb, ATitre) != 1) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+    return false;
+  }
   // The screen rectangle of the visible window whose name matches ANom (empty when none).
   static TRect GeometrieFenetre(const essai::TXvfb& AXvfb, const std::string& ANom) {
     const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom, "getwindowgeometry", "--shell", "%1"}).Sortie;

@@ -30,6 +30,9 @@ constexpr int KImporterX = 773, KImporterY = 647;
 // In the fields' menu under a column title: the items' height from its first field.
 constexpr int KMenuNomY = 418, KMenuPrenomY = 439, KMenuLoginY = 502, KMenuMotDePasseY = 523;
 
+// The file chooser's title (xdotool matches bytes: no accented letter).
+constexpr const char* KTitreChoixFichier = "^Choisissez le fichier";
+
 class ImportTexteFenetre : public FenetreControleur {
  protected:
   // The import window's part of the screen below the file's name (a folder of the test's own).
@@ -54,11 +57,10 @@ class ImportTexteFenetre : public FenetreControleur {
     const std::optional<TBitmap> liste = EcranSuivant(AXvfb.Affichage(), {&*active});
     if (!liste) return std::nullopt;
     Cliquer(AXvfb, KBoutonImportTexteX, KBoutonImportTexteY);
-    if (!AttendreFenetre(AXvfb, "^Choisissez le fichier")) return std::nullopt;
+    if (!AttendreFenetre(AXvfb, KTitreChoixFichier)) return std::nullopt;
     const std::optional<TBitmap> dialogue = EcranSuivant(AXvfb.Affichage(), {&*liste});
     if (!dialogue) return std::nullopt;
-    Saisir(AXvfb, Fichier());
-    Xdo(AXvfb, {"key", "Return"});
+    if (!ChoisirFichier(AXvfb, KTitreChoixFichier, Fichier())) return std::nullopt;
     const std::optional<TBitmap> fenetre = EcranSuivant(AXvfb.Affichage(), {&*dialogue});
     if (!fenetre) return std::nullopt;
     Associer(AXvfb, 0, KMenuNomY);
@@ -107,8 +109,7 @@ TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaL
   const std::optional<TBitmap> dialogue = AttendreEcran(xvfb, {&*liste}, "ImportTexteDialogueFichier.png",
                                                         ZoneEcran(Rect(76, 385, 705, 445)));
   ASSERT_TRUE(dialogue.has_value());
-  Saisir(xvfb, fichier);
-  Xdo(xvfb, {"key", "Return"});
+  ASSERT_TRUE(ChoisirFichier(xvfb, KTitreChoixFichier, fichier));
   const std::optional<TBitmap> fenetre = EcranSuivant(xvfb.Affichage(), {&*dialogue});
   ASSERT_TRUE(fenetre.has_value());
 
