@@ -157,8 +157,10 @@ class OctetsTenus : public ControleurSV {
     return nouveaux;
   }
   // The whole base AServeur asked for comes, and holds at least AUtilisateurs users.
+  // The whole base received by AServeur: its reply read and loaded. The wait is long: making a reply
+  // of some 100 MB under the sanitizers takes minutes on two loaded cores; only a hang passes it.
   static void RecevoirBaseEntiere(ClientBloquant& AServeur, Integer AUtilisateurs) {
-    AServeur.DelaiMs = 120'000;
+    AServeur.DelaiMs = 400'000;
     const auto m = AServeur.Recevoir();
     ASSERT_TRUE(m) << "the data server's base was cut";
     ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
@@ -754,7 +756,10 @@ TEST_F(OctetsTenus, UnServeurQuiLitLentementNEstPasCongediPourLaBaseDUnAutre) {
   const std::size_t lusAvant = lus;
   vite = true;
   lecture.join();
-  EXPECT_LT(lusAvant, 60u << 20) << "the slow server read most of its base before the other had its own";
+  // The other did not wait for the slow one's transfer: at its pace (about 0.25 MiB/s) the slow one
+  // was still reading, however long the machine took to make the other's reply.
+  ASSERT_GE(lent->Recu.size(), 6u);
+  EXPECT_LT(lusAvant, 6 + LireU32(lent->Recu, 2)) << "the slow server had read its whole base before the other had its own";
   ASSERT_NO_FATAL_FAILURE(RecevoirBaseEntiere(*lent, kUtilisateurs));
 
   // The silent one was let go, and the journal says so; the slow one was not.
