@@ -1,10 +1,9 @@
 #pragma once
 // The built controller on an X server of the test's own: the variables that give it the display,
-// and the mouse and keys of xdotool.
-#include <gtest/gtest.h>
-
+// and the mouse and keys of xdotool. Free of the test framework: the benchmarks use it too.
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,10 +46,11 @@ inline essai::TResultatProgramme Xdotool(const essai::TXvfb& AXvfb, std::vector<
                          essai::TOptionsProgramme{true, std::vector<std::string>{"DISPLAY=" + AXvfb.Affichage()}});
 }
 
-// The same, a failure failing the test.
+// The same, a failure thrown with xdotool's output (a test fails on it, a benchmark's case stops in
+// error).
 inline void Xdo(const essai::TXvfb& AXvfb, std::vector<std::string> AArguments) {
   const essai::TResultatProgramme r = Xdotool(AXvfb, std::move(AArguments));
-  EXPECT_TRUE(r.Reussi()) << r.Sortie;
+  if (!r.Reussi()) throw std::runtime_error("xdotool failed: " + r.Sortie);
 }
 
 // A click of the left button at (X, Y) of the screen, then a pause for the window to follow.
