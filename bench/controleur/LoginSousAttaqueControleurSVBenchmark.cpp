@@ -119,6 +119,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/controleur/Mediane.h"
 #include "bench/controleur/RacineBanc.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
@@ -925,13 +926,7 @@ double ResidentApaise(pid_t AProcessus) {
   return avant / 1024.0;
 }
 
-// The middle value of times in ms (the upper one of an even count); 0 for none.
-double Mediane(std::vector<double> ADurees) {
-  if (ADurees.empty())
-    return 0;
-  std::nth_element(ADurees.begin(), ADurees.begin() + ADurees.size() / 2, ADurees.end());
-  return ADurees[ADurees.size() / 2];
-}
+using banc::Mediane;
 
 // The owner's calls of the console (an administration operation, as the suite's tools call it),
 // one every 100 ms from its construction to its end, and how long each took.
@@ -959,7 +954,7 @@ public:
       FFil.join();
   }
   // The median and the longest, in ms; the calls that failed.
-  double Mediane() const { return ::Mediane(FDurees); }
+  double Mediane() const { return banc::Mediane(FDurees); }
   double Max() const { return FDurees.empty() ? 0 : *std::max_element(FDurees.begin(), FDurees.end()); }
   unsigned Echecs() const { return FEchecs; }
 

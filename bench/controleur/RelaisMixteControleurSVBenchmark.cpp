@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/commun/Operations.h"
+#include "bench/controleur/Mediane.h"
 #include "bench/controleur/RacineBanc.h"
 #include "comm/login/OrdresLogin.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
@@ -60,11 +61,7 @@ double SecondesProcesseur(pid_t AProcessus) {
   return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-double Mediane(std::vector<double> AValeurs) {
-  if (AValeurs.empty()) return 0;
-  std::sort(AValeurs.begin(), AValeurs.end());
-  return AValeurs[AValeurs.size() / 2];
-}
+using banc::Mediane;
 
 // A whole login of the supervisor with AMotDePasse over a new connection (then its logout).
 bool LoginAvec(Word APort, const std::string &AMotDePasse) {

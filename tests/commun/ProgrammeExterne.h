@@ -20,6 +20,10 @@
 
 namespace essai {
 
+// An executable file at AChemin.
+inline bool ProgrammePresent(const char* AChemin) { return ::access(AChemin, X_OK) == 0; }
+inline bool ProgrammePresent(const std::string& AChemin) { return ProgrammePresent(AChemin.c_str()); }
+
 // What a program did within its time limit.
 struct TResultatProgramme {
   bool Termine = false;  // it ended before its time limit

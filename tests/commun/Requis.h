@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/commun/ProgrammeExterne.h"
+
 namespace essai {
 
 inline bool EnIntegrationContinue() {
@@ -22,10 +24,6 @@ inline bool EnIntegrationContinue() {
 inline std::string MessageManque(const std::string& AManque) {
   return (EnIntegrationContinue() ? "missing in CI: " : "skipped, missing here: ") + AManque;
 }
-
-// An executable file at AChemin.
-inline bool ProgrammePresent(const char* AChemin) { return ::access(AChemin, X_OK) == 0; }
-inline bool ProgrammePresent(const std::string& AChemin) { return ProgrammePresent(AChemin.c_str()); }
 
 // What is missing, as the messages name it (scripts/install-deps.sh installs each of them).
 inline constexpr const char* kManqueXvfb = "Xvfb (/usr/bin/Xvfb, package xvfb)";

@@ -1,7 +1,7 @@
 #pragma once
 // An X server for a test (Xvfb), in a process group of its own stopped with the object; ready when
 // it has written its display number and serves a first connection (within a minute). Affichage()
-// is empty when Xvfb is absent or did not start.
+// is empty when Xvfb is absent or did not start. Free of the test framework: the benchmarks use it too.
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 #include <string>
 
 #include "tests/commun/ProgrammeExterne.h"
-#include "tests/commun/Requis.h"
 
 namespace essai {
 

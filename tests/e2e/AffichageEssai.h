@@ -1,11 +1,13 @@
 #pragma once
 // The built controller on an X server of the test's own: the variables that give it the display,
-// and the mouse and keys of xdotool.
-#include <gtest/gtest.h>
-
+// and the mouse and keys of xdotool. Free of the test framework: the benchmarks use it too.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/commun/ProgrammeExterne.h"
@@ -47,10 +49,11 @@ inline essai::TResultatProgramme Xdotool(const essai::TXvfb& AXvfb, std::vector<
                          essai::TOptionsProgramme{true, std::vector<std::string>{"DISPLAY=" + AXvfb.Affichage()}});
 }
 
-// The same, a failure failing the test.
+// The same, a failure thrown with xdotool's output (a test fails on it, a benchmark's case stops in
+// error).
 inline void Xdo(const essai::TXvfb& AXvfb, std::vector<std::string> AArguments) {
   const essai::TResultatProgramme r = Xdotool(AXvfb, std::move(AArguments));
-  EXPECT_TRUE(r.Reussi()) << r.Sortie;
+  if (!r.Reussi()) throw std::runtime_error("xdotool failed: " + r.Sortie);
 }
 
 // A click of the left button at (X, Y) of the screen, then a pause for the window to follow.
@@ -61,6 +64,49 @@ inline void Cliquer(const essai::TXvfb& AXvfb, int X, int Y) {
 // Text typed to the control that has the focus (xdotool's "type" takes every argument after it as
 // text: one call a text).
 inline void Saisir(const essai::TXvfb& AXvfb, const std::string& ATexte) { Xdo(AXvfb, {"type", "--delay", "50", ATexte}); }
+
+// Whether a visible window whose title matches ANom shows (is gone) within a minute (xdotool's
+// patterns match bytes: no accented letter in them).
+inline bool AttendreFenetre(const essai::TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
+    if (std::chrono::steady_clock::now() > limite) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return true;
+}
+
+// The number of visible windows whose title matches ANom.
+inline std::size_t NombreFenetres(const essai::TXvfb& AXvfb, const std::string& ANom) {
+  const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Sortie;
+  return static_cast<std::size_t>(std::count(sortie.begin(), sortie.end(), '\n'));
+}
+
+// The titles of the visible windows, one a line (for a failure's message).
+inline std::string FenetresVisibles(const essai::TXvfb& AXvfb) {
+  return Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).Sortie;
+}
+
+// AChemin typed in the name field of the open file chooser titled ATitre, then Return: whether the
+// chooser answered (it closed, or opened its box over itself, which bears its title) within a
+// minute. The keyboard is given to the chooser first: on a loaded machine Qt may give it later than
+// the window shows, and the keys typed before would go to the window behind it. A Return that only
+// closed the name's completion list is pressed again.
+inline bool ChoisirFichier(const essai::TXvfb& AXvfb, const std::string& ATitre, const std::string& AChemin) {
+  if (!AttendreFenetre(AXvfb, ATitre)) return false;
+  Xdo(AXvfb, {"search", "--onlyvisible", "--name", ATitre, "windowfocus", "--sync", "%1"});
+  Saisir(AXvfb, AChemin);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < limite) {
+    Xdo(AXvfb, {"key", "Return"});
+    const auto relance = std::min(std::chrono::steady_clock::now() + std::chrono::seconds(10), limite);
+    while (std::chrono::steady_clock::now() < relance) {
+      if (NombreFenetres(AXvfb, ATitre) != 1) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  return false;
+}
 
 // Keys to a dialog centred on a screen of 1024 × 768: the pointer over it gives it the keyboard.
 inline void AuDialogue(const essai::TXvfb& AXvfb, const std::vector<std::string>& ATouches) {

@@ -21,6 +21,7 @@
 
 #include "tests/e2e/BaseOuverteEssai.h"
 #include "tests/e2e/FenetreControleurEssai.h"
+#include "tests/e2e/ImportTexteFenetreEssai.h"
 
 using namespace e2e;
 
@@ -34,7 +35,6 @@ constexpr int KArretCreationX = 160, KArretCreationY = 306;
 constexpr int KArretImportTexteX = 864, KArretImportTexteY = 675;
 constexpr int KArretVerrouX = 907, KArretVerrouY = 221;
 // Titles of the dialogs (xdotool matches bytes: no accented letter).
-constexpr const char* KArretChoixFichier = "^Choisissez le fichier";
 constexpr const char* KArretImport = "^Import de donn";
 constexpr const char* KArretIdentification = "^Confirmation du mot de passe$";
 // A stop takes well under a second on a quiet machine: only a hang passes this.
@@ -158,7 +158,7 @@ TEST_F(ArretParSignal, AucunDialogueOuvertNeRetientLArret) {
     Cliquer(xvfb, KArretOngletX, KArretOngletY);
     if (!EcranSuivant(xvfb.Affichage(), {&*active})) return false;
     Cliquer(xvfb, KArretImportTexteX, KArretImportTexteY);
-    return AttendreFenetre(xvfb, KArretChoixFichier);
+    return AttendreFenetre(xvfb, KTitreChoixFichier);
   };
   const struct {
     const char* Nom;
@@ -168,12 +168,12 @@ TEST_F(ArretParSignal, AucunDialogueOuvertNeRetientLArret) {
       {"the file chooser's box for a file not there",
        [&] {
          // The box bears the chooser's title.
-         return choixFichier() && ChoisirFichier(xvfb, KArretChoixFichier, FRacine + "/absent.csv") &&
-                NombreFenetres(xvfb, KArretChoixFichier) == 2;
+         return choixFichier() && ChoisirFichier(xvfb, KTitreChoixFichier, FRacine + "/absent.csv") &&
+                NombreFenetres(xvfb, KTitreChoixFichier) == 2;
        }},
       {"the import window",
        [&] {
-         return choixFichier() && ChoisirFichier(xvfb, KArretChoixFichier, fichier) && AttendreFenetre(xvfb, KArretImport);
+         return choixFichier() && ChoisirFichier(xvfb, KTitreChoixFichier, fichier) && AttendreFenetre(xvfb, KArretImport);
        }},
       {"the padlock's password dialog",
        [&] {

@@ -1,7 +1,7 @@
 #pragma once
 // The screen of an X server of a test, grabbed from its root window (24 or 32 bits a pixel), for
-// the whole-program tests that compare what the built controller shows with a reference PNG.
-#include <gtest/gtest.h>
+// the whole-program tests that compare what the built controller shows with a reference PNG. Free
+// of the test framework: the benchmarks use it too (a reference awaited: AttenteReference.h).
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -129,20 +129,6 @@ inline TEcranAttendu MontreLaReference(const std::string& ANom, TPartieEcran APa
   return [reference, APartie = std::move(APartie)](const TBitmap& AEcran) {
     return ComparerImages(APartie ? APartie(AEcran) : AEcran, *reference).empty();
   };
-}
-
-// The screen once it settled, other than AExclues, on one whose part APartie (all of it when
-// empty) shows the reference picture ANom, within ALimite; when it never does, the last screen,
-// and the test fails on what differs, followed by AContexte() (what the program said).
-inline std::optional<TBitmap> AttendreReference(const std::string& AAffichage, std::vector<const TBitmap*> AExclues,
-                                                const std::string& ANom, const TPartieEcran& APartie,
-                                                const std::function<std::string()>& AContexte,
-                                                std::chrono::milliseconds ALimite = std::chrono::seconds(60)) {
-  std::optional<TBitmap> ecran = CapturerEcranStable(AAffichage, std::move(AExclues), ALimite, std::chrono::milliseconds(1500),
-                                                     MontreLaReference(ANom, APartie));
-  if (ecran) EXPECT_EQ(ComparerAuxReferences(APartie ? APartie(*ecran) : *ecran, ANom), "") << AContexte();
-  else ADD_FAILURE() << "the screen of " << AAffichage << " cannot be grabbed\n" << AContexte();
-  return ecran;
 }
 
 }  // namespace e2e

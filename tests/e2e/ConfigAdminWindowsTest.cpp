@@ -39,7 +39,7 @@
 #include "tests/commun/Requis.h"
 #include "tests/commun/Xvfb.h"
 #include "tests/e2e/AffichageEssai.h"
-#include "tests/e2e/CaptureEcran.h"
+#include "tests/e2e/AttenteReference.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/ProgrammeAPart.h"
 

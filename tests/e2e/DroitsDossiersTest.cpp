@@ -8,7 +8,7 @@
 
 #include "tests/commun/Requis.h"
 #include "tests/e2e/AffichageEssai.h"
-#include "tests/e2e/CaptureEcran.h"
+#include "tests/e2e/AttenteReference.h"
 #include "tests/e2e/ControleurSVEssai.h"
 
 using namespace e2e;

@@ -4,7 +4,6 @@
 // supervisor's password typed in its dialog, its screens compared with the reference pictures.
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -16,8 +15,9 @@
 #include "tests/commun/Requis.h"
 #include "tests/e2e/AdressesDuPoste.h"
 #include "tests/e2e/AffichageEssai.h"
-#include "tests/e2e/CaptureEcran.h"
+#include "tests/e2e/AttenteReference.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/FenetreDeverrouillee.h"
 #include "tests/e2e/PairSuperviseurEssai.h"
 
 namespace e2e {
@@ -39,45 +39,28 @@ class FenetreControleur : public ControleurSV {
   }
   // Started by hand with AMotDePasse as the supervisor's password read on its standard input
   // (ASections: more sections of its settings); the screen once the identification dialog shows
-  // over the locked window.
+  // over the locked window (FenetreDeverrouillee.h).
   std::optional<TBitmap> LancerVerrouille(const essai::TXvfb& AXvfb, const std::string& AMotDePasse,
                                           const std::string& ASections = std::string()) {
-    const std::optional<TBitmap> vide = CapturerEcran(AXvfb.Affichage());
-    if (!vide) return std::nullopt;
     FMotDePasse = AMotDePasse;
-    Afficher(*this, AXvfb, false);
-    PoserParametres(false, ASections);
-    FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", AMotDePasse + "\n");
-    // The locked window may hold still before its dialog shows: the password typed then would be
-    // lost. The screen is the one once the dialog's window is on it.
-    const auto dialogueMontre = [&](const TBitmap&) {
-      return Xdotool(AXvfb, {"search", "--onlyvisible", "--name", "^Confirmation du mot de passe$"}).Reussi();
-    };
-    return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500),
-                               dialogueMontre);
+    return e2e::LancerVerrouille(*this, AXvfb, AMotDePasse, ASections, FControleur);
   }
-  // The password typed in the dialog and validated (Enter in the password field passes to
-  // "Valider", a second one validates): the controller activates. The screen of the unlocked
-  // window; none when the controller did not answer or the screen did not change from
-  // AVerrouillee.
+  // The password typed in the dialog and validated: the screen of the unlocked window; none when
+  // the controller did not answer (the test fails) or the screen did not change from AVerrouillee.
   std::optional<TBitmap> Deverrouiller(const essai::TXvfb& AXvfb, const TBitmap& AVerrouillee) {
-    AuDialogue(AXvfb, {"type", "--delay", "50", FMotDePasse});
-    AuDialogue(AXvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
-    if (!AttendreReponse(FControleur)) {
-      ADD_FAILURE() << "the controller does not answer\n" << Erreurs();
-      return std::nullopt;
-    }
-    return EcranSuivant(AXvfb.Affichage(), {&AVerrouillee});
+    std::string erreur;
+    std::optional<TBitmap> ecran = e2e::Deverrouiller(*this, AXvfb, FControleur, FMotDePasse, AVerrouillee, erreur);
+    if (!erreur.empty()) ADD_FAILURE() << erreur << "\n" << Erreurs();
+    return ecran;
   }
   // Both: the screen of the unlocked window.
   std::optional<TBitmap> LancerDeverrouille(const essai::TXvfb& AXvfb, const std::string& AMotDePasse,
                                             const std::string& ASections = std::string()) {
-    const std::optional<TBitmap> verrouillee = LancerVerrouille(AXvfb, AMotDePasse, ASections);
-    if (!verrouillee) {
-      ADD_FAILURE() << "no identification dialog\n" << Erreurs();
-      return std::nullopt;
-    }
-    return Deverrouiller(AXvfb, *verrouillee);
+    FMotDePasse = AMotDePasse;
+    std::string erreur;
+    std::optional<TBitmap> ecran = e2e::LancerDeverrouille(*this, AXvfb, AMotDePasse, ASections, FControleur, erreur);
+    if (!erreur.empty()) ADD_FAILURE() << erreur << "\n" << Erreurs();
+    return ecran;
   }
   // The window unlocked, then a client logged in as the supervisor (AClient), which takes the
   // replication's orders; the screen of the unlocked window.
@@ -130,46 +113,7 @@ class FenetreControleur : public ControleurSV {
                                                 const std::string& AReference) {
     return AttendreEcran(AXvfb, std::move(AExclues), AReference, EcranPrincipalComparable);
   }
-  // Whether a visible window whose title matches ANom shows (is gone) within a minute (xdotool's
-  // patterns match bytes: no accented letter in them).
-  bool AttendreFenetre(const essai::TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
-      if (std::chrono::steady_clock::now() > limite) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
-  }
   bool AttendreFenetreFermee(const essai::TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
-  // The number of visible windows whose title matches ANom.
-  static std::size_t NombreFenetres(const essai::TXvfb& AXvfb, const std::string& ANom) {
-    const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Sortie;
-    return static_cast<std::size_t>(std::count(sortie.begin(), sortie.end(), '\n'));
-  }
-  // The titles of the visible windows, one a line (for a failure's message).
-  static std::string FenetresVisibles(const essai::TXvfb& AXvfb) {
-    return Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).Sortie;
-  }
-  // AChemin typed in the name field of the open file chooser titled ATitre, then Return: whether
-  // the chooser answered (it closed, or opened its box over itself, which bears its title) within a
-  // minute. The keyboard is given to the chooser first: on a loaded machine Qt may give it later than
-  // the window shows, and the keys typed before would go to the window behind it. A Return that
-  // only closed the name's completion list is pressed again.
-  bool ChoisirFichier(const essai::TXvfb& AXvfb, const std::string& ATitre, const std::string& AChemin) {
-    if (!AttendreFenetre(AXvfb, ATitre)) return false;
-    Xdo(AXvfb, {"search", "--onlyvisible", "--name", ATitre, "windowfocus", "--sync", "%1"});
-    Saisir(AXvfb, AChemin);
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < limite) {
-      Xdo(AXvfb, {"key", "Return"});
-      const auto relance = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (std::chrono::steady_clock::now() < std::min(relance, limite)) {
-        if (NombreFenetres(AXvfb, ATitre) != 1) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      }
-    }
-    return false;
-  }
   // The screen rectangle of the visible window whose name matches ANom (empty when none).
   static TRect GeometrieFenetre(const essai::TXvfb& AXvfb, const std::string& ANom) {
     const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom, "getwindowgeometry", "--shell", "%1"}).Sortie;

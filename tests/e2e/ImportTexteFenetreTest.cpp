@@ -15,82 +15,39 @@
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/BaseOuverteEssai.h"
 #include "tests/e2e/FenetreControleurEssai.h"
+#include "tests/e2e/ImportTexteFenetreEssai.h"
 
 using namespace e2e;
 
 namespace {
 
 constexpr const char* KMotDePasseImport = "Secret62";
-// On a screen of 1024 × 768: the users tab and its "Import texte" button; in the import window,
-// the first column's title, and "Importer".
-constexpr int KOngletImportX = 240, KOngletImportY = 222;
-constexpr int KBoutonImportTexteX = 864, KBoutonImportTexteY = 675;
-constexpr int KColonneX = 224, KColonneLargeur = 129, KTitreY = 311;
-constexpr int KImporterX = 773, KImporterY = 647;
-// In the fields' menu under a column title: the items' height from its first field.
-constexpr int KMenuNomY = 418, KMenuPrenomY = 439, KMenuLoginY = 502, KMenuMotDePasseY = 523;
-
-// The file chooser's title (xdotool matches bytes: no accented letter).
-constexpr const char* KTitreChoixFichier = "^Choisissez le fichier";
 
 class ImportTexteFenetre : public FenetreControleur {
  protected:
   // The import window's part of the screen below the file's name (a folder of the test's own).
   static TBitmap FenetreImport(const TBitmap& AEcran) { return Decouper(AEcran, Rect(114, 190, 912, 670)); }
-  // The field at AItemY of the menu of the column AColonne (from 0).
-  void Associer(const essai::TXvfb& AXvfb, int AColonne, int AItemY) {
-    const int titreX = KColonneX + AColonne * KColonneLargeur;
-    Cliquer(AXvfb, titreX, KTitreY);
-    Cliquer(AXvfb, titreX - 44, AItemY);
-  }
-  // A file of ANombre users, one a line after its header "Nom;Login;Prenom;Passe" (line i + 1:
-  // Nom<i>;u<i, 5 digits>;Prénom<i>;Passe#<i, 5 digits>), chosen in the import window opened from
-  // the users list, its four columns mapped: the screen then.
+  void Associer(const essai::TXvfb& AXvfb, int AColonne, int AItemY) { AssocierColonne(AXvfb, AColonne, AItemY); }
+  // A file of ANombre users (ImportUtilisateursFenetre) chosen in the import window opened from the
+  // users list, its four columns mapped: the screen then.
   std::optional<TBitmap> OuvrirImportUtilisateurs(const essai::TXvfb& AXvfb, int ANombre) {
-    std::ofstream sortie(Fichier(), std::ios::binary);
-    sortie << "Nom;Login;Prenom;Passe\n";
-    for (int i = 1; i <= ANombre; ++i) sortie << "Nom" << i << ";" << Login(i) << ";Prénom" << i << ";" << MotDePasse(i) << "\n";
-    sortie.close();
+    FImport.Ecrire(ANombre);
     const std::optional<TBitmap> active = LancerDeverrouille(AXvfb, KMotDePasseImport);
     if (!active) return std::nullopt;
-    Cliquer(AXvfb, KOngletImportX, KOngletImportY);
-    const std::optional<TBitmap> liste = EcranSuivant(AXvfb.Affichage(), {&*active});
-    if (!liste) return std::nullopt;
-    Cliquer(AXvfb, KBoutonImportTexteX, KBoutonImportTexteY);
-    if (!AttendreFenetre(AXvfb, KTitreChoixFichier)) return std::nullopt;
-    const std::optional<TBitmap> dialogue = EcranSuivant(AXvfb.Affichage(), {&*liste});
-    if (!dialogue) return std::nullopt;
-    if (!ChoisirFichier(AXvfb, KTitreChoixFichier, Fichier())) return std::nullopt;
-    const std::optional<TBitmap> fenetre = EcranSuivant(AXvfb.Affichage(), {&*dialogue});
-    if (!fenetre) return std::nullopt;
-    Associer(AXvfb, 0, KMenuNomY);
-    Associer(AXvfb, 1, KMenuLoginY);
-    Associer(AXvfb, 2, KMenuPrenomY);
-    Associer(AXvfb, 3, KMenuMotDePasseY);
-    return EcranSuivant(AXvfb.Affichage(), {&*fenetre});
+    return FImport.Ouvrir(AXvfb, *active);
   }
-  std::string Fichier() const { return FRacine + "/utilisateurs.csv"; }
-  static std::string Numero(int i) {
-    char texte[8];
-    std::snprintf(texte, sizeof texte, "%05d", i);
-    return texte;
-  }
-  static std::string Login(int i) { return "u" + Numero(i); }
-  static std::string MotDePasse(int i) { return "Passe#" + Numero(i); }
-  // The identification and authentication of ALogin with that password over the loopback: whether
-  // it is let in.
-  bool Authentifie(const std::string& ALogin, const std::string& AMotDePasse) {
-    essai::ClientBloquant client(static_cast<Word>(FPort));
-    client.DelaiMs = 60'000;
-    const auto ident = essai::AnnoncerClient(client);
-    if (!ident) return false;
-    essai::ClientLogin etat;
-    etat.CleIdentifiants = essai::CleIdentifiants(Utf8Decode(ALogin), Utf8Decode(AMotDePasse), u"", u"");
-    const auto a = essai::Authentifier(client, *ident, etat, Utf8Decode(ALogin));
-    return a && a->Resultat == LoginOk && etat.PreuveValide(a->Preuve);
-  }
+  std::string Fichier() const { return FImport.Fichier; }
+  static std::string Login(int i) { return ImportUtilisateursFenetre::Login(i); }
+  static std::string MotDePasse(int i) { return ImportUtilisateursFenetre::MotDePasse(i); }
+  bool Authentifie(const std::string& ALogin, const std::string& AMotDePasse) { return e2e::Authentifie(FPort, ALogin, AMotDePasse); }
   // The import's line of the administration journal, once written.
-  bool ImportJournalise() const { return JournalAdmin().find("Import des utilisateurs depuis " + Fichier()) != std::string::npos; }
+  bool ImportJournalise() const { return JournalAdmin().find(FImport.LigneJournal()) != std::string::npos; }
+
+  void SetUp() override {
+    FenetreControleur::SetUp();
+    FImport.Fichier = FRacine + "/utilisateurs.csv";
+  }
+  ImportUtilisateursFenetre FImport;
 };
 
 TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaLigneRefusee) {
@@ -145,7 +102,8 @@ TEST_F(ImportTexteFenetre, UnImportDeMilliersDUtilisateursLaisseLesPairsSeLoguer
   const std::optional<TBitmap> prete = OuvrirImportUtilisateurs(xvfb, KNombre);
   ASSERT_TRUE(prete.has_value());
   const std::string journalAvant = JournalAdmin();
-  Cliquer(xvfb, KImporterX, KImporterY);
+  // Clicked with no pause after it (an optimised build imports these lines in half a second).
+  Xdo(xvfb, {"mousemove", std::to_string(KImporterX), std::to_string(KImporterY), "sleep", "0.3", "click", "1"});
   const auto debutImport = std::chrono::steady_clock::now();
   // A few logins one after the other while the import runs (each costs the controller's loop what
   // the import then waits): at least one is answered before its end.
@@ -161,8 +119,7 @@ TEST_F(ImportTexteFenetre, UnImportDeMilliersDUtilisateursLaisseLesPairsSeLoguer
   EXPECT_GE(pendant, 1) << "the import ended before a login was answered";
   const std::string journal = AttendreJournalAdmin("utilisateurs ont été ajoutés");
   std::printf("import of %d lines: %.3f s\n", KNombre, std::chrono::duration<double>(std::chrono::steady_clock::now() - debutImport).count());
-  EXPECT_NE(journal.find("Import des utilisateurs depuis " + Fichier() + " : - " + std::to_string(KNombre) + " utilisateurs ont été ajoutés"),
-            std::string::npos)
+  EXPECT_NE(journal.find(FImport.LigneJournalAjoutes(KNombre)), std::string::npos)
       << journal;
   EXPECT_EQ(journal.find("Import interrompu"), std::string::npos);
   ASSERT_TRUE(AttendreFenetre(xvfb, "^Information - ")) << Erreurs();
