@@ -22,6 +22,8 @@ using namespace e2e;
 namespace {
 
 constexpr const char* KMotDePasseImport = "Secret62";
+// What an import's step may take under the sanitizers on two loaded cores: only a hang passes it.
+constexpr std::chrono::seconds KFinImport{300};
 
 class ImportTexteFenetre : public FenetreControleur {
  protected:
@@ -117,7 +119,9 @@ TEST_F(ImportTexteFenetre, UnImportDeMilliersDUtilisateursLaisseLesPairsSeLoguer
     std::printf("login during the import: %.3f s\n", duree.count());
   }
   EXPECT_GE(pendant, 1) << "the import ended before a login was answered";
-  const std::string journal = AttendreJournalAdmin("utilisateurs ont été ajoutés");
+  // Its end: seconds on a quiet machine, minutes under the sanitizers on two loaded cores.
+  const std::string journal = AttendreJournalAdmin("utilisateurs ont été ajoutés", KFinImport);
+  if (journal.find("utilisateurs ont été ajoutés") == std::string::npos) ADD_FAILURE() << EcranSauve(xvfb, "at the end of the wait");
   std::printf("import of %d lines: %.3f s\n", KNombre, std::chrono::duration<double>(std::chrono::steady_clock::now() - debutImport).count());
   EXPECT_NE(journal.find(FImport.LigneJournalAjoutes(KNombre)), std::string::npos)
       << journal;
@@ -148,9 +152,9 @@ TEST_F(ImportTexteFenetre, UnArretPendantLImportFinitLeProgrammeEtLaBaseGardeDes
   const std::uintmax_t avant = tailleJournal();
   Cliquer(xvfb, KImporterX, KImporterY);
   // The first batches committed: their users are on the disk.
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto limite = std::chrono::steady_clock::now() + KFinImport;
   while (tailleJournal() < avant + 20000 && std::chrono::steady_clock::now() < limite) ::poll(nullptr, 0, 20);
-  ASSERT_GE(tailleJournal(), avant + 20000) << Erreurs();
+  ASSERT_GE(tailleJournal(), avant + 20000) << EcranSauve(xvfb, "at the end of the wait") << Erreurs();
   const auto debut = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(FControleur, SIGTERM), 0);
   int statut = 0;

@@ -208,9 +208,9 @@ class ControleurLance {
       if (f->path().parent_path().filename() == "Communication" && f->path().extension() == ".log") texte += Lire(f->path());
     return texte;
   }
-  // The administration journal once it holds ATexte, or as it stands after 60 s without it.
-  std::string AttendreJournalAdmin(const std::string& ATexte) const {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The administration journal once it holds ATexte, or as it stands after ALimite without it.
+  std::string AttendreJournalAdmin(const std::string& ATexte, std::chrono::seconds ALimite = std::chrono::seconds(60)) const {
+    const auto limite = std::chrono::steady_clock::now() + ALimite;
     // The journal writes each event in place over its closing tags: a read during that write may
     // see the old end followed by the new one. Only a whole document counts.
     const auto entier = [](const std::string& AJournal) {
