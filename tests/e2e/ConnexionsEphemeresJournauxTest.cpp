@@ -140,11 +140,16 @@ TEST_F(ConnexionsEphemeresJournaux, DeDeuxMilleAdressesRepriseesLesLignesDesAutr
   UneMinuteDeConnexionsFermees(2000);
 }
 
-// Connections that send one byte of a first frame and close, 60 from one address, 25 from another,
-// 3 from each of ten more: the count of their lines, which never reach the journal one by one,
-// names the addresses that sent the most, the most first, each with its number of lines.
+// Connections that send one byte of a first frame (its version) and close, 60 from one address, 25
+// from another, 3 from each of ten more: the count of their lines, which never reach the journal
+// one by one, names the addresses that sent the most, the most first, each with its number of
+// lines. The blacklist is off: how many connections of an address come before it is shut out (and
+// its next ones closed unseen) depends on when the loop charges them, not what is counted here.
 TEST_F(ConnexionsEphemeresJournaux, LeCompteDesConnexionsMuettesNommeLesAdressesQuiEnOntEnvoyeLePlus) {
   const pid_t controleur = Demarrer();
+  const std::string sansBlacklist =
+      AppelAdmin(PortConsole, "ISWParametresSecurite", "SetModePasDeBlacklistage", ParametreBooleen("AValeur", true));
+  ASSERT_TRUE(Reussi(sansBlacklist)) << sansBlacklist;
   const auto unOctet = [&](const std::string& ASource) {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -153,7 +158,7 @@ TEST_F(ConnexionsEphemeresJournaux, LeCompteDesConnexionsMuettesNommeLesAdresses
     ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
     a.sin_port = htons(static_cast<uint16_t>(FPort));
     ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    const char octet = 0;
+    const char octet = 1;
     const bool envoye = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::send(s, &octet, 1, MSG_NOSIGNAL) == 1;
     ::close(s);
     return envoye;

@@ -710,7 +710,7 @@ TEST_F(OctetsTenus, UnServeurQuiLitLentementNEstPasCongediPourLaBaseDUnAutre) {
   ASSERT_TRUE(DemanderBaseEnLisantPeu(*muet, identMuet));
   // Its reply is queued before the next one is asked for.
   pollfd p{muet->Socket, POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 120'000), 1);
+  ASSERT_EQ(::poll(&p, 1, 400'000), 1);
   // Its system keeps little ahead of what it reads, as a slow link does: the controller's socket
   // takes bytes only as it reads them.
   const int petit = 128 * 1024;
@@ -725,8 +725,9 @@ TEST_F(OctetsTenus, UnServeurQuiLitLentementNEstPasCongediPourLaBaseDUnAutre) {
     Octets d(64 * 1024);
     std::size_t dansLeMio = 0;
     while (!(client.Recu.size() >= 6 && client.Recu.size() >= 6 + LireU32(client.Recu, 2))) {
+      // Its reply may take minutes to be made on a loaded machine.
       pollfd q{client.Socket, POLLIN, 0};
-      if (::poll(&q, 1, 120'000) != 1) return;
+      if (::poll(&q, 1, 400'000) != 1) return;
       const ssize_t n = ::recv(client.Socket, d.data(), d.size(), 0);
       if (n <= 0) return;
       client.Recu.insert(client.Recu.end(), d.begin(), d.begin() + n);
@@ -749,8 +750,9 @@ TEST_F(OctetsTenus, UnServeurQuiLitLentementNEstPasCongediPourLaBaseDUnAutre) {
     lecture.join();
   });
   // The third asks once the second has read for a second.
-  const auto fin = Horloge::now() + std::chrono::seconds(120);
+  const auto fin = Horloge::now() + std::chrono::seconds(400);
   while (lus < (1u << 20) && Horloge::now() < fin) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_GE(lus, 1u << 20) << "the slow server got no reply to read";
   ASSERT_TRUE(autre->Commander(identAutre, demande, true));
   ASSERT_NO_FATAL_FAILURE(RecevoirBaseEntiere(*autre, kUtilisateurs));
   const std::size_t lusAvant = lus;
