@@ -1,5 +1,9 @@
 #include "admin/principale/FormServeurLicences.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
 #include "admin/apparence/GestionLogo.h"
 #include "admin/principale/ActivationControleur.h"
 #include "admin/principale/BarreMenuPrincipal.h"
@@ -614,13 +618,14 @@ void TFormServeurLicences::DemanderActualisation() {
     FActualisationEnAttente = true;
     return;
   }
-  ++FActualisationsFaites;
-  ActualiserAffichage();
   // Without a loop nothing could run the delayed refresh: every change refreshes then.
-  if (TApplication::Instance() == nullptr) return;
+  if (TApplication::Instance() == nullptr) {
+    ++FActualisationsFaites;
+    ActualiserAffichage();
+    return;
+  }
   if (!FMinuterieActualisation) {
     FMinuterieActualisation = std::make_unique<TTimer>();
-    FMinuterieActualisation->SetInterval(DelaiActualisationMs);
     FMinuterieActualisation->SetOnTimer([this] {
       // A quiet delay ends the hold: the next change refreshes at once.
       if (!FActualisationEnAttente || FDetruite) {
@@ -628,11 +633,21 @@ void TFormServeurLicences::DemanderActualisation() {
         return;
       }
       FActualisationEnAttente = false;
-      ++FActualisationsFaites;
-      ActualiserAffichage();
+      ActualiserRafale();
     });
   }
+  ActualiserRafale();
   FMinuterieActualisation->SetEnabled(true);
+}
+
+void TFormServeurLicences::ActualiserRafale() {
+  const auto debut = std::chrono::steady_clock::now();
+  ++FActualisationsFaites;
+  ActualiserAffichage();
+  if (FFicheCourante != nullptr) FFicheCourante->Update();
+  const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
+  FDelaiActualisationMs = static_cast<int>(std::clamp<std::int64_t>(3 * duree.count(), DelaiActualisationMs, 60'000));
+  FMinuterieActualisation->SetInterval(FDelaiActualisationMs);
 }
 
 void TFormServeurLicences::MettreAJourOnglets(bool AVerrouille) {

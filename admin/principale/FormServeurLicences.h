@@ -76,12 +76,15 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   bool ReafficherAffichageCourant(bool AForcer);
   void MettreAJourEtatActivation();
   void ActualiserAffichage();
-  // The refresh a change of the user base asks for: at once when none ran within the last
-  // DelaiActualisationMs, otherwise one when that delay ends. A burst of changes (an import of
-  // thousands of users) costs a refresh every DelaiActualisationMs and one after it, never one per
-  // change: each refills the whole list shown.
+  // The refresh a change of the user base asks for: at once when none ran within the last delay,
+  // otherwise one when that delay ends. A burst of changes (an import of thousands of users) costs
+  // a refresh a delay and one after it, never one per change: each refills the whole list shown.
+  // The delay is DelaiActualisationMs, or three times what the last refresh took (painted at once,
+  // so that its paint counts) when that is longer: on a slow or loaded machine the refreshes of a
+  // burst take at most about a quarter of the thread, the rest left to the import and the peers.
   void DemanderActualisation();
   static constexpr int DelaiActualisationMs = 300;
+  int DelaiActualisationCourantMs() const { return FDelaiActualisationMs; }
   // The refreshes made for changes of the user base (at once or delayed); whether the next change
   // waits for the end of the delay.
   unsigned ActualisationsFaites() const { return FActualisationsFaites; }
@@ -173,6 +176,9 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   std::unique_ptr<TTimer> FMinuterieActualisation;
   bool FActualisationEnAttente = false;
   unsigned FActualisationsFaites = 0;
+  int FDelaiActualisationMs = DelaiActualisationMs;
+  // One refresh of a burst, painted, and the delay before the next one set from its cost.
+  void ActualiserRafale();
   bool FAbonneServeur = false;
   // The start-up identification was cancelled: the controller stayed deactivated (said in the
   // title until it is activated).

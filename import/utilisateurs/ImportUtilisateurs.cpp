@@ -1,7 +1,5 @@
 #include "import/utilisateurs/ImportUtilisateurs.h"
 
-#include <algorithm>
-
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/parametres/Proprietes.h"
 #include "foundation/support/ResourceString.h"
@@ -87,7 +85,6 @@ void TImportUtilisateurs::InitialiserImport(TCorrespondanceImport& ACorresp) {
   FService = nullptr;
   FTable = nullptr;
   FDebutLot = std::chrono::steady_clock::now();
-  FDureeLotCourante = FDureeLot;
   // The right to write passwords comes from who runs the import, never from the data.
   Ref<IGestionUtilisateurConnecte> connecte;
   FParSuperviseur = EssayerObtenirIGestionUtilisateurConnecte(connecte) && connecte && connecte->EstSuperUtilisateur();
@@ -164,12 +161,10 @@ void TImportUtilisateurs::ValiderLot() {
 
 bool TImportUtilisateurs::EntreTuples(Integer) {
   if (!FEntreLots || FEnSimulation) return true;
-  if (std::chrono::steady_clock::now() - FDebutLot < FDureeLotCourante) return true;
+  if (std::chrono::steady_clock::now() - FDebutLot < FDureeLot) return true;
   ValiderLot();
-  const auto debutTour = std::chrono::steady_clock::now();
   const bool continuer = FEntreLots();
   FDebutLot = std::chrono::steady_clock::now();
-  FDureeLotCourante = std::clamp<std::chrono::steady_clock::duration>(FDebutLot - debutTour, FDureeLot, FDureeLotMax);
   return continuer;
 }
 

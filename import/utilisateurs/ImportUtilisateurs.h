@@ -41,11 +41,6 @@ class TImportUtilisateurs : public TImportAvecRapport {
   // Short enough that a peer's login, a few exchanges each waiting at most one batch, is answered
   // within a second.
   std::chrono::milliseconds FDureeLot{50};
-  // When the loop's turn between two batches takes longer than FDureeLot (the window repainted on a
-  // slow or loaded machine), the next batch lasts as long as that turn, up to FDureeLotMax: the
-  // import keeps at least about half of the thread, and a peer's message still waits at most
-  // FDureeLotMax for the loop.
-  std::chrono::milliseconds FDureeLotMax{250};
 
   TChampImportString* FIdCAS = nullptr;
   TChampImportString* FLogin = nullptr;
@@ -77,7 +72,6 @@ class TImportUtilisateurs : public TImportAvecRapport {
   void ValiderLot();
 
   std::chrono::steady_clock::time_point FDebutLot;
-  std::chrono::steady_clock::duration FDureeLotCourante{};
   Ref<IServiceUtilisateur> FService;
   Ref<ITransactionBase> FTransaction;
   TXiUtilisateur* FTable = nullptr;

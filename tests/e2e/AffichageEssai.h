@@ -87,14 +87,20 @@ inline std::string FenetresVisibles(const essai::TXvfb& AXvfb) {
   return Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).Sortie;
 }
 
+// The visible window whose title matches ATitre given the keyboard, once X says it has it: on a
+// loaded machine Qt gives a new window the keyboard later than it shows it, and what is typed
+// before goes to the window behind it.
+inline void DonnerClavier(const essai::TXvfb& AXvfb, const std::string& ATitre) {
+  Xdo(AXvfb, {"search", "--onlyvisible", "--name", ATitre, "windowfocus", "--sync", "%1"});
+}
+
 // AChemin typed in the name field of the open file chooser titled ATitre, then Return: whether the
 // chooser answered (it closed, or opened its box over itself, which bears its title) within a
-// minute. The keyboard is given to the chooser first: on a loaded machine Qt may give it later than
-// the window shows, and the keys typed before would go to the window behind it. A Return that only
-// closed the name's completion list is pressed again.
+// minute. The keyboard is given to the chooser first (DonnerClavier). A Return that only closed the
+// name's completion list is pressed again.
 inline bool ChoisirFichier(const essai::TXvfb& AXvfb, const std::string& ATitre, const std::string& AChemin) {
   if (!AttendreFenetre(AXvfb, ATitre)) return false;
-  Xdo(AXvfb, {"search", "--onlyvisible", "--name", ATitre, "windowfocus", "--sync", "%1"});
+  DonnerClavier(AXvfb, ATitre);
   Saisir(AXvfb, AChemin);
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < limite) {

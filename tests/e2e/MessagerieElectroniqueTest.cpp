@@ -169,7 +169,9 @@ TEST_F(MessagerieElectronique, UnClicHorsDesChampsLaisseLaSaisieEtEntreeValide) 
     // "Internet", "Messagerie électronique".
     Cliquer(xvfb, 173, 94);
     Cliquer(xvfb, 200, 115);
-    return AttendreFenetre(xvfb, KFicheParametres);
+    if (!AttendreFenetre(xvfb, KFicheParametres)) return false;
+    DonnerClavier(xvfb, KFicheParametres);
+    return true;
   };
   ASSERT_TRUE(ouvrir()) << Erreurs();
   // The field "Nom", emptied, then "Service".

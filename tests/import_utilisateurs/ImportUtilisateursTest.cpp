@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <thread>
 
 #include "import/noyau/ImportSimulation.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
@@ -212,7 +211,7 @@ TEST_F(ImportUtilisateurs, UneExecutionEnLotsValideChaqueLotEntierEtSArreteApres
   const auto login = [](int i) { return u"login" + IntToStr(i); };
   std::vector<int> presents;
   const auto r = Importer(contenu, {{u"2", u"Nom"}, {u"3", u"Login"}, {u"4", u"Mail"}}, [&](TImportUtilisateurs& AImport) {
-    AImport.FDureeLot = AImport.FDureeLotMax = std::chrono::milliseconds(0);
+    AImport.FDureeLot = std::chrono::milliseconds(0);
     AImport.FEntreLots = [&] {
       EXPECT_EQ(Base().GetFournisseurTransactions()->GetTransactionCourante(), nullptr);
       int n = 0;
@@ -235,31 +234,6 @@ TEST_F(ImportUtilisateurs, UneExecutionEnLotsValideChaqueLotEntierEtSArreteApres
   Gestion->Instancier();
   ASSERT_EQ(Gestion->Charger(false), RCB_Charge);
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(ParLogin(login(i).c_str()) != 0, i <= 4) << i;
-}
-
-// A loop's turn longer than a batch (a window repainted on a loaded machine) lengthens the next
-// batch as much, up to FDureeLotMax: the import is not left a sliver of the thread between turns.
-TEST_F(ImportUtilisateurs, UnTourDeBoucleLongAllongeLeLotSuivantJusquASaBorne) {
-  std::string contenu;
-  for (int i = 1; i <= 6; ++i) contenu += ";Nom" + std::to_string(i) + ";login" + std::to_string(i) + "\n";
-  for (const auto& [borneLot, lotsAttendus] : {std::pair{std::chrono::milliseconds(0), std::size_t(6)}, {std::chrono::milliseconds(60'000), std::size_t(0)}}) {
-    const std::chrono::milliseconds borne = borneLot;
-    std::size_t tours = 0;
-    const auto r = Importer(contenu, {{u"2", u"Nom"}, {u"3", u"Login"}}, [&](TImportUtilisateurs& AImport) {
-      AImport.FDureeLot = std::chrono::milliseconds(0);
-      AImport.FDureeLotMax = borne;
-      AImport.FEntreLots = [&] {
-        ++tours;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return true;
-      };
-    });
-    EXPECT_EQ(r.Acceptees, 6);
-    // Bounded to nothing, a batch a line (a turn after each); else the turn after the first line
-    // makes the next batch half a second long, which holds the other five lines.
-    if (lotsAttendus != 0) EXPECT_EQ(tours, lotsAttendus);
-    else EXPECT_LT(tours, 6u) << "every batch stayed one line";
-  }
 }
 
 // The preview of a text file with the columns mapped as given: the verdict and message of each line.
