@@ -646,8 +646,7 @@ void TFormServeurLicences::ActualiserRafale() {
   ActualiserAffichage();
   if (FFicheCourante != nullptr) FFicheCourante->Update();
   const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
-  FDelaiActualisationMs = static_cast<int>(std::clamp<std::int64_t>(3 * duree.count(), DelaiActualisationMs, 60'000));
-  FMinuterieActualisation->SetInterval(FDelaiActualisationMs);
+  FMinuterieActualisation->SetInterval(static_cast<int>(std::clamp<std::int64_t>(3 * duree.count(), DelaiActualisationMs, 60'000)));
 }
 
 void TFormServeurLicences::MettreAJourOnglets(bool AVerrouille) {

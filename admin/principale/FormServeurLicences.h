@@ -84,7 +84,6 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   // burst take at most about a quarter of the thread, the rest left to the import and the peers.
   void DemanderActualisation();
   static constexpr int DelaiActualisationMs = 300;
-  int DelaiActualisationCourantMs() const { return FDelaiActualisationMs; }
   // The refreshes made for changes of the user base (at once or delayed); whether the next change
   // waits for the end of the delay.
   unsigned ActualisationsFaites() const { return FActualisationsFaites; }
@@ -176,7 +175,6 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   std::unique_ptr<TTimer> FMinuterieActualisation;
   bool FActualisationEnAttente = false;
   unsigned FActualisationsFaites = 0;
-  int FDelaiActualisationMs = DelaiActualisationMs;
   // One refresh of a burst, painted, and the delay before the next one set from its cost.
   void ActualiserRafale();
   bool FAbonneServeur = false;
