@@ -63,6 +63,16 @@ inline bool Identiques(const TBitmap& A, const TBitmap& B) {
 // What a wait expects of a screen (true: the one awaited).
 using TEcranAttendu = std::function<bool(const TBitmap&)>;
 
+// For a failure's message: the screen as it stands, saved in the temporary folder as "obtenue-"
+// ANom (beside the pictures a failed comparison leaves), and where.
+inline std::string EcranSauve(const std::string& AAffichage, const std::string& ANom) {
+  const std::optional<TBitmap> ecran = CapturerEcran(AAffichage);
+  if (!ecran) return " (no screen)";
+  const std::filesystem::path chemin = std::filesystem::temp_directory_path() / ("obtenue-" + ANom);
+  ecran->SaveToFile(chemin.string());
+  return " (screen: " + chemin.string() + ")";
+}
+
 // Grabs until two grabs in a row, about AIntervalle apart, are the same, differ from each of
 // AExclues (what the screen showed before) and, when AAttendu is given, are what it awaits, within
 // ALimite; the last grab. A text entry's caret blinks (on for half a second, off for half a second

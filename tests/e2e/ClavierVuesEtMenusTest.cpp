@@ -74,14 +74,6 @@ class ClavierVuesEtMenus : public FenetreControleur {
     if (AAvant != nullptr) exclues.push_back(AAvant);
     return CapturerEcranStable(FXvfb->Affichage(), exclues, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   }
-  // The screen as it stands, saved for a failure's message.
-  std::string EcranSauve(const std::string& ANom) const {
-    const std::optional<TBitmap> ecran = CapturerEcran(FXvfb->Affichage());
-    if (!ecran) return " (no screen)";
-    const fs::path chemin = fs::temp_directory_path() / ("obtenue-" + ANom + ".png");
-    ecran->SaveToFile(chemin.string());
-    return " (screen: " + chemin.string() + ")";
-  }
 };
 
 TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSeul) {
@@ -94,16 +86,16 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   // Nothing has the focus: Tab goes to the activation button, then to the tab bar, Tab again to the
   // padlock, which Space locks, and which asks the password again (as a click does).
   Touches(xvfb, {"Tab", "Tab", "Tab", "space"});
-  EXPECT_TRUE(AttendreOccurrences("Verrouillage de l'administration (compte SPR", 1)) << JournalAdmin() << EcranSauve("ClavierVuesVerrou");
+  EXPECT_TRUE(AttendreOccurrences("Verrouillage de l'administration (compte SPR", 1)) << JournalAdmin() << EcranSauve(FXvfb->Affichage(), "ClavierVuesVerrou.png");
   Touches(xvfb, {"space"});
-  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification)) << Erreurs() << EcranSauve("ClavierVuesMotDePasse");
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification)) << Erreurs() << EcranSauve(FXvfb->Affichage(), "ClavierVuesMotDePasse.png");
   AuDialogue(xvfb, {"type", "--delay", "50", KMotDePasseVues});
   AuDialogue(xvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
-  EXPECT_TRUE(AttendreOccurrences("Déverrouillage de l'administration (compte SPR", 2)) << JournalAdmin() << EcranSauve("ClavierVuesDeverrou");
+  EXPECT_TRUE(AttendreOccurrences("Déverrouillage de l'administration (compte SPR", 2)) << JournalAdmin() << EcranSauve(FXvfb->Affichage(), "ClavierVuesDeverrou.png");
   // The dialog gone, nothing has the focus: Tab, Tab to the bar again, where Left activates
   // "Utilisateurs du réseau" (before "Adresse de connexion"), its list of users shown.
   Touches(xvfb, {"Tab", "Tab", "Left"});
-  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*active}).has_value()) << EcranSauve("ClavierVuesUtilisateurs");
+  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*active}).has_value()) << EcranSauve(FXvfb->Affichage(), "ClavierVuesUtilisateurs.png");
   // Tab from the bar: the padlock, then the list (before the recovery of a previous version's
   // users below it), where Insert starts a user's creation.
   // Two users, the second on the creation row the first one's Enter opens.
@@ -114,7 +106,7 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   }
   Touches(xvfb, {"Escape"});
   EXPECT_EQ(UtilisateursCrees(*client, u"martin"), (std::vector<String>{u"dupuis", u"martin"}))
-      << Erreurs() << EcranSauve("ClavierVuesUtilisateur");
+      << Erreurs() << EcranSauve(FXvfb->Affichage(), "ClavierVuesUtilisateur.png");
 
   // From the list, Shift+Tab back to the padlock and the bar; Down opens the tab's views, the
   // second is "Profils d'utilisation". Tab, Tab: the padlock, then the profile list.
@@ -124,8 +116,8 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   Touches(xvfb, {"Return"});
   const std::vector<String> groupes = Crees<TOrdreModificationGroupeUtilisateurs>(
       *client, u"Profs", [](const TypeGroupeUtilisateurs& AGroupe) { return AGroupe.Nom; });
-  ASSERT_FALSE(groupes.empty()) << Erreurs() << EcranSauve("ClavierVuesProfil");
-  EXPECT_EQ(groupes.back(), u"Profs") << EcranSauve("ClavierVuesProfil");
+  ASSERT_FALSE(groupes.empty()) << Erreurs() << EcranSauve(FXvfb->Affichage(), "ClavierVuesProfil.png");
+  EXPECT_EQ(groupes.back(), u"Profs") << EcranSauve(FXvfb->Affichage(), "ClavierVuesProfil.png");
   // The new profile is current with its general rights. The entry ended, the focus left the list:
   // Tab, Tab go to the bar, Tab, Tab to the list again, Tab to the category list, Tab to the first
   // box of rights, which Space switches.
@@ -133,7 +125,7 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   const std::string droit = AttendreJournalAdmin("Modification des autorisations");
   EXPECT_NE(droit.find("Modification des autorisations ("), std::string::npos) << droit;
   EXPECT_NE(droit.find(") du profil d'utilisation Profs (compte SPR, adresse locale)"), std::string::npos)
-      << droit << EcranSauve("ClavierVuesDroit");
+      << droit << EcranSauve(FXvfb->Affichage(), "ClavierVuesDroit.png");
 
   // Ctrl+Shift+Tab: the plannings tab, its list empty; the frame that had the focus gone, Shift+Tab
   // goes to the window's last stop, the list's "+" button, and Shift+Tab again to the list. Insert
@@ -145,15 +137,15 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   // the last one added, after a question that Enter answers "Oui".
   Touches(xvfb, {"Tab", "Down", "Down", "Down", "Return"});
   ASSERT_TRUE(AttendreEcran(xvfb, {}, "PlanningsQuestionDuplication.png", ZoneEcran(KZoneQuestionDuplicationClavier)).has_value())
-      << EcranSauve("ClavierVuesDuplication");
+      << EcranSauve(FXvfb->Affichage(), "ClavierVuesDuplication.png");
   AuDialogue(xvfb, {"key", "Return"});
   const std::string duplication = AttendreJournalAdmin("Duplication du planning");
   EXPECT_NE(duplication.find("Duplication du planning Sans nom (1) en Sans nom (1) - Copie, utilisateurs copi"), std::string::npos)
-      << duplication << EcranSauve("ClavierVuesDuplique");
+      << duplication << EcranSauve(FXvfb->Affichage(), "ClavierVuesDuplique.png");
   EXPECT_EQ((Crees<TOrdreModificationServeurDonnees>(*client, u"Sans nom (1) - Copie",
                                                       [](const TypeServeurDonnees& AServeur) { return AServeur.NomSysteme; })),
             (std::vector<String>{u"Sans nom", u"Sans nom (1)", u"Sans nom (1) - Copie"}))
-      << Erreurs() << EcranSauve("ClavierVuesPlannings");
+      << Erreurs() << EcranSauve(FXvfb->Affichage(), "ClavierVuesPlannings.png");
 
   // Ctrl+Tab: back to "Utilisateurs du réseau" and its profiles, the frame that had the focus gone:
   // Tab, Tab go to the bar, whose Down opens the tab's views; the third assigns users.
@@ -161,33 +153,33 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   // Tab, Tab: the padlock, the list of plannings, whose first Down chooses "Sans nom"; Tab: the
   // profiles and their users, End goes to the last profile, "Profs", where Insert opens the dialog.
   Touches(xvfb, {"Tab", "Tab", "Down", "Tab", "End", "Insert"});
-  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffectation");
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve(FXvfb->Affichage(), "ClavierVuesAffectation.png");
   // The dialog takes the keyboard in its list, no user chosen yet but the first framed: the first
   // Down chooses him (framed still), the second Down the second, "martin", which Enter assigns.
   const TRect choix = GeometrieFenetre(xvfb, KDialogueUtilisateurs);
   const TRect listeChoix = Rect(choix.Left + 4, choix.Top + 30, choix.Right - 4, choix.Bottom - 36);
   std::optional<TBitmap> ecran = EcranStable();
   ASSERT_TRUE(ecran.has_value());
-  EXPECT_TRUE(RangeeEncadree(*ecran, listeChoix)) << "no user is framed before Down chose one" << EcranSauve("ClavierVuesChoix");
+  EXPECT_TRUE(RangeeEncadree(*ecran, listeChoix)) << "no user is framed before Down chose one" << EcranSauve(FXvfb->Affichage(), "ClavierVuesChoix.png");
   AuDialogue(xvfb, {"key", "Down"});
   ecran = EcranStable(&*ecran);
   ASSERT_TRUE(ecran.has_value());
-  EXPECT_TRUE(RangeeEncadree(*ecran, listeChoix)) << "the user Down chose is not framed" << EcranSauve("ClavierVuesChoixBas");
+  EXPECT_TRUE(RangeeEncadree(*ecran, listeChoix)) << "the user Down chose is not framed" << EcranSauve(FXvfb->Affichage(), "ClavierVuesChoixBas.png");
   AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "Return"});
-  ASSERT_TRUE(AttendreFenetreFermee(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffecte");
+  ASSERT_TRUE(AttendreFenetreFermee(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve(FXvfb->Affichage(), "ClavierVuesAffecte.png");
   EXPECT_TRUE(AttendreOccurrences("Affectation de l'utilisateur martin au profil Profs du planning Sans nom", 1))
-      << JournalAdmin() << EcranSauve("ClavierVuesAffecte");
+      << JournalAdmin() << EcranSauve(FXvfb->Affichage(), "ClavierVuesAffecte.png");
   // The dialog closed, the list of profiles has the keyboard again, its rows refreshed with
   // "martin" under "Profs", which is still the profile chosen, framed: a second Insert opens the
   // dialog for it again, and its only user left, "dupuis", goes there too.
   ecran = EcranStable();
   ASSERT_TRUE(ecran.has_value());
-  EXPECT_TRUE(RangeeEncadree(*ecran, KZoneProfilsAffectation)) << "the profile chosen is not framed" << EcranSauve("ClavierVuesProfils");
+  EXPECT_TRUE(RangeeEncadree(*ecran, KZoneProfilsAffectation)) << "the profile chosen is not framed" << EcranSauve(FXvfb->Affichage(), "ClavierVuesProfils.png");
   Touches(xvfb, {"Insert"});
-  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffectationBis");
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve(FXvfb->Affichage(), "ClavierVuesAffectationBis.png");
   AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "Return"});
   EXPECT_TRUE(AttendreOccurrences("Affectation de l'utilisateur dupuis au profil Profs du planning Sans nom", 1))
-      << JournalAdmin() << EcranSauve("ClavierVuesAffecteBis");
+      << JournalAdmin() << EcranSauve(FXvfb->Affichage(), "ClavierVuesAffecteBis.png");
   const std::string journal = JournalAdmin();
   EXPECT_EQ(journal.find("Affectation de l'utilisateur dupuis au profil Modification"), std::string::npos) << journal;
   EXPECT_EQ(journal.find("Affectation de l'utilisateur martin au profil Modification"), std::string::npos) << journal;

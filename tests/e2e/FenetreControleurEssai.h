@@ -130,17 +130,6 @@ class FenetreControleur : public ControleurSV {
   }
   // What the controller wrote on its standard error.
   std::string Erreurs() const { return Lire(FRacine + "/erreurs"); }
-  // For a failure's message: the screen saved in the temporary folder under the test's name and
-  // AQuand, and where.
-  static std::string EcranSauve(const essai::TXvfb& AXvfb, const std::string& AQuand) {
-    const std::optional<TBitmap> ecran = CapturerEcran(AXvfb.Affichage());
-    if (!ecran) return "no screen grabbed\n";
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path chemin = fs::temp_directory_path() /
-                            ("ecran-" + std::string(test ? test->test_suite_name() : "") + "." + (test ? test->name() : "") + "-" + AQuand + ".png");
-    ecran->SaveToFile(chemin.string());
-    return "the screen " + AQuand + ": " + chemin.string() + "\n";
-  }
 
   std::unique_ptr<essai::TXvfb> FXvfb;
   pid_t FControleur = 0;

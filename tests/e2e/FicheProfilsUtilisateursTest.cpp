@@ -33,15 +33,6 @@ class FicheProfilsUtilisateurs : public FenetreControleur {
       if (modification->Genre() == GM_Creation && modification->Article.Nom == ANom) return modification->Article;
     }
   }
-  // The screen as it stands, saved beside the pictures a failed comparison leaves, for a failure's
-  // message.
-  static std::string EcranSauve(const TXvfb& AXvfb, const std::string& ANom) {
-    const std::optional<TBitmap> ecran = CapturerEcran(AXvfb.Affichage());
-    if (!ecran) return " (no screen)";
-    const fs::path chemin = fs::temp_directory_path() / ("obtenue-" + ANom);
-    ecran->SaveToFile(chemin.string());
-    return " (screen: " + chemin.string() + ")";
-  }
 };
 
 TEST_F(FicheProfilsUtilisateurs, LeSuperviseurCreeUnProfilQueRecoitUnServeurConnecte) {
@@ -67,7 +58,7 @@ TEST_F(FicheProfilsUtilisateurs, LeSuperviseurCreeUnProfilQueRecoitUnServeurConn
 
   std::string recus;
   const std::optional<TypeGroupeUtilisateurs> cree = GroupeCree(*serveur, u"Profs", recus);
-  ASSERT_TRUE(cree.has_value()) << recus << Erreurs() << EcranSauve(xvfb, "FicheProfilsSansCreation.png");
+  ASSERT_TRUE(cree.has_value()) << recus << Erreurs() << EcranSauve(xvfb.Affichage(), "FicheProfilsSansCreation.png");
   EXPECT_EQ(cree->Autorisations, GA_Modif);
   EXPECT_EQ(cree->Droits[GCM_QUILLO], EnsembleDroitsVersTableau(DroitsDefautModification));
   EXPECT_TRUE(cree->ConnexionAutorisee[GCM_QUILLO]);

@@ -121,7 +121,7 @@ TEST_F(ImportTexteFenetre, UnImportDeMilliersDUtilisateursLaisseLesPairsSeLoguer
   EXPECT_GE(pendant, 1) << "the import ended before a login was answered";
   // Its end: seconds on a quiet machine, minutes under the sanitizers on two loaded cores.
   const std::string journal = AttendreJournalAdmin("utilisateurs ont été ajoutés", KFinImport);
-  if (journal.find("utilisateurs ont été ajoutés") == std::string::npos) ADD_FAILURE() << EcranSauve(xvfb, "at the end of the wait");
+  if (journal.find("utilisateurs ont été ajoutés") == std::string::npos) ADD_FAILURE() << "no end of the import" << EcranSauve(xvfb.Affichage(), "ImportTexteFin.png");
   std::printf("import of %d lines: %.3f s\n", KNombre, std::chrono::duration<double>(std::chrono::steady_clock::now() - debutImport).count());
   EXPECT_NE(journal.find(FImport.LigneJournalAjoutes(KNombre)), std::string::npos)
       << journal;
@@ -154,7 +154,7 @@ TEST_F(ImportTexteFenetre, UnArretPendantLImportFinitLeProgrammeEtLaBaseGardeDes
   // The first batches committed: their users are on the disk.
   const auto limite = std::chrono::steady_clock::now() + KFinImport;
   while (tailleJournal() < avant + 20000 && std::chrono::steady_clock::now() < limite) ::poll(nullptr, 0, 20);
-  ASSERT_GE(tailleJournal(), avant + 20000) << EcranSauve(xvfb, "at the end of the wait") << Erreurs();
+  ASSERT_GE(tailleJournal(), avant + 20000) << EcranSauve(xvfb.Affichage(), "ImportTexteArret.png") << Erreurs();
   const auto debut = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(FControleur, SIGTERM), 0);
   int statut = 0;

@@ -116,10 +116,7 @@ class RapportErreurFenetre : public FenetreControleur {
         return true;
       }
       if (std::chrono::steady_clock::now() > limite) {
-        // The screen as it stood, for the failure's message.
-        const fs::path chemin = fs::temp_directory_path() / "obtenue-AvisNonEnvoye.png";
-        if (const std::optional<TBitmap> ecran = CapturerEcran(FXvfb->Affichage())) ecran->SaveToFile(chemin.string());
-        ADD_FAILURE() << "no box told that the report was not sent (screen: " << chemin.string() << ")";
+        ADD_FAILURE() << "no box told that the report was not sent" << EcranSauve(FXvfb->Affichage(), "AvisNonEnvoye.png");
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
